@@ -1,0 +1,124 @@
+// nimbraverb: a small command-line VST 2.4 host for the built plug-in. It goes through dlopen
+// and the published ABI only, as a DAW does.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/commands.h"
+#include "host/loaded_plugin.h"
+
+namespace {
+
+void printUsage() {
+    std::fprintf(stderr,
+                 "usage: nimbraverb <command> [options]\n"
+                 "commands:\n"
+                 "  render [IN.wav] OUT.wav   render a file (or a generated dry demo) through the plug-in\n"
+                 "  info                      identity, parameters and programs\n"
+                 "options:\n"
+                 "  --plugin PATH             plug-in to load (default: the one built beside this program)\n"
+                 "  --program N               factory program to select\n"
+                 "  --param INDEX=VALUE       set a parameter (normalized 0..1); may repeat\n"
+                 "  --block N                 block size in frames (default 512)\n"
+                 "  --tail SECONDS            silence rendered after the input (default 3)\n"
+                 "  --rate HZ                 rate of the generated demo signal (default 48000)\n"
+                 "  --tempo BPM               tempo the host reports (default 120)\n"
+                 "  --chunk-in FILE           load a saved state before rendering\n"
+                 "  --chunk-out FILE          save the state after rendering\n"
+                 "  --verbose                 print the plug-in's automation notifications\n");
+}
+
+bool parseInt(const char* text, long low, long high, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < low || v > high) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parseDouble(const char* text, double low, double high, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (!end || *end || end == text || !(v >= low && v <= high)) return false;
+    out = v;
+    return true;
+}
+
+bool parseParam(const char* text, std::pair<int, float>& out) {
+    const char* eq = std::strchr(text, '=');
+    if (!eq) return false;
+    const std::string index(text, eq);
+    double value = 0.0;
+    if (!parseInt(index.c_str(), 0, 1000, out.first) || !parseDouble(eq + 1, 0.0, 1.0, value)) return false;
+    out.second = static_cast<float>(value);
+    return true;
+}
+
+// Returns false (after printing why) when an option or its value is malformed.
+bool parseOptions(int argc, char** argv, host::Options& options) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        bool ok = true;
+        if (arg == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            options.positional.push_back(arg);
+            continue;
+        }
+        if (!(v = value())) {
+            std::fprintf(stderr, "nimbraverb: %s needs a value\n", arg.c_str());
+            return false;
+        }
+        if (arg == "--plugin") options.pluginPath = v;
+        else if (arg == "--program") ok = parseInt(v, 0, 1 << 20, options.program);
+        else if (arg == "--block") ok = parseInt(v, 1, 65536, options.blockSize);
+        else if (arg == "--rate") ok = parseInt(v, 8000, 384000, options.sampleRate);
+        else if (arg == "--tail") ok = parseDouble(v, 0.0, 600.0, options.tailSeconds);
+        else if (arg == "--tempo") ok = parseDouble(v, 1.0, 1000.0, options.tempoBpm);
+        else if (arg == "--chunk-in") options.chunkIn = v;
+        else if (arg == "--chunk-out") options.chunkOut = v;
+        else if (arg == "--param") {
+            std::pair<int, float> p;
+            ok = parseParam(v, p);
+            if (ok) options.params.push_back(p);
+        } else {
+            std::fprintf(stderr, "nimbraverb: unknown option %s\n", arg.c_str());
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "nimbraverb: bad value for %s: %s\n", arg.c_str(), v);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        printUsage();
+        return argc < 2 ? 2 : 0;
+    }
+    host::Options options;
+    if (!parseOptions(argc, argv, options)) return 2;
+    if (options.pluginPath.empty()) options.pluginPath = host::defaultPluginPath();
+    if (options.pluginPath.empty()) {
+        std::fprintf(stderr, "nimbraverb: no plug-in found beside this program; name one with --plugin PATH\n");
+        return 1;
+    }
+    const std::string command = argv[1];
+    if (command == "render") return host::runRender(options);
+    if (command == "info") return host::runInfo(options);
+    std::fprintf(stderr, "nimbraverb: unknown command %s\n", command.c_str());
+    printUsage();
+    return 2;
+}

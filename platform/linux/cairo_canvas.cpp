@@ -1,0 +1,474 @@
+#include "platform/linux/cairo_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform::linux_impl {
+
+namespace {
+
+constexpr double kMiterLimit = 10.0;
+constexpr double kDashUnits = 3.0;  // dash and gap, in stroke widths
+
+bool finite(float v) { return std::isfinite(v); }
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double clamp01(float v) {
+    if (!(v > 0.0f)) {
+        return 0.0;
+    }
+    return v > 1.0f ? 1.0 : v;
+}
+
+void addStops(cairo_pattern_t* pattern, const Paint& paint) {
+    for (int i = 0; i < paint.stopCount; ++i) {
+        const GradientStop& stop = paint.stops[static_cast<size_t>(i)];
+        cairo_pattern_add_color_stop_rgba(pattern, clamp01(stop.position), stop.colour.r, stop.colour.g,
+                                          stop.colour.b, stop.colour.a);
+    }
+}
+
+Colour lastStopColour(const Paint& paint) {
+    return paint.stopCount > 0 ? paint.stops[static_cast<size_t>(paint.stopCount - 1)].colour : Colour{0, 0, 0, 0};
+}
+
+void appendRoundedRect(cairo_t* cr, const Rect& rect, float radius) {
+    const double w = rect.right - rect.left;
+    const double h = rect.bottom - rect.top;
+    double r = std::isfinite(radius) && radius > 0.0f ? radius : 0.0;
+    r = std::min({r, std::abs(w) * 0.5, std::abs(h) * 0.5});
+    if (r <= 0.0) {
+        cairo_rectangle(cr, rect.left, rect.top, w, h);
+        return;
+    }
+    constexpr double kQuarter = std::numbers::pi / 2.0;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rect.right - r, rect.top + r, r, -kQuarter, 0.0);
+    cairo_arc(cr, rect.right - r, rect.bottom - r, r, 0.0, kQuarter);
+    cairo_arc(cr, rect.left + r, rect.bottom - r, r, kQuarter, 2.0 * kQuarter);
+    cairo_arc(cr, rect.left + r, rect.top + r, r, 2.0 * kQuarter, 3.0 * kQuarter);
+    cairo_close_path(cr);
+}
+
+void appendEllipse(cairo_t* cr, Point centre, float radiusX, float radiusY) {
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_new_sub_path(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_scale(cr, radiusX, radiusY);
+    cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
+    cairo_close_path(cr);
+    cairo_set_matrix(cr, &saved);
+}
+
+double vectorAngle(double ux, double uy, double vx, double vy) {
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+}
+
+// An endpoint-form elliptic arc (axes along x and y) from the current point, converted to centre
+// form the way SVG defines it: radii too small for the chord grow until they fit.
+void appendArc(cairo_t* cr, const Path::Segment& segment) {
+    double x1 = 0.0;
+    double y1 = 0.0;
+    cairo_get_current_point(cr, &x1, &y1);
+    const double x2 = segment.to.x;
+    const double y2 = segment.to.y;
+    double rx = std::abs(static_cast<double>(segment.radiusX));
+    double ry = std::abs(static_cast<double>(segment.radiusY));
+    if (x1 == x2 && y1 == y2) {
+        return;
+    }
+    if (!(rx > 0.0) || !(ry > 0.0) || !std::isfinite(rx) || !std::isfinite(ry)) {
+        cairo_line_to(cr, x2, y2);
+        return;
+    }
+    const double hx = (x1 - x2) * 0.5;
+    const double hy = (y1 - y2) * 0.5;
+    const double lambda = (hx * hx) / (rx * rx) + (hy * hy) / (ry * ry);
+    if (lambda > 1.0) {
+        const double grow = std::sqrt(lambda);
+        rx *= grow;
+        ry *= grow;
+    }
+    const double numerator = rx * rx * ry * ry - rx * rx * hy * hy - ry * ry * hx * hx;
+    const double denominator = rx * rx * hy * hy + ry * ry * hx * hx;
+    double coefficient = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
+    if (segment.largeArc == segment.clockwise) {
+        coefficient = -coefficient;
+    }
+    const double cxp = coefficient * rx * hy / ry;
+    const double cyp = -coefficient * ry * hx / rx;
+    const double cx = cxp + (x1 + x2) * 0.5;
+    const double cy = cyp + (y1 + y2) * 0.5;
+    const double ux = (hx - cxp) / rx;
+    const double uy = (hy - cyp) / ry;
+    const double vx = (-hx - cxp) / rx;
+    const double vy = (-hy - cyp) / ry;
+    const double start = vectorAngle(1.0, 0.0, ux, uy);
+    double sweep = vectorAngle(ux, uy, vx, vy);
+    // With y downwards a growing angle turns clockwise on screen.
+    if (segment.clockwise && sweep < 0.0) {
+        sweep += 2.0 * std::numbers::pi;
+    } else if (!segment.clockwise && sweep > 0.0) {
+        sweep -= 2.0 * std::numbers::pi;
+    }
+
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    if (sweep >= 0.0) {
+        cairo_arc(cr, 0.0, 0.0, 1.0, start, start + sweep);
+    } else {
+        cairo_arc_negative(cr, 0.0, 0.0, 1.0, start, start + sweep);
+    }
+    cairo_set_matrix(cr, &saved);
+    // Land exactly on the asked end point whatever the rounding of the angles.
+    cairo_line_to(cr, x2, y2);
+}
+
+bool segmentFinite(const Path::Segment& segment) {
+    switch (segment.verb) {
+        case Path::Verb::close:
+            return true;
+        case Path::Verb::cubicTo:
+            return finite(segment.to) && finite(segment.control1) && finite(segment.control2);
+        case Path::Verb::arcTo:
+            return finite(segment.to) && finite(segment.radiusX) && finite(segment.radiusY);
+        case Path::Verb::moveTo:
+        case Path::Verb::lineTo:
+            return finite(segment.to);
+    }
+    return false;
+}
+
+}  // namespace
+
+void appendPath(cairo_t* cr, const Path& path) {
+    for (const Path::Segment& segment : path.segments()) {
+        if (!segmentFinite(segment)) {
+            continue;
+        }
+        // A figure that does not start with moveTo starts at its first point.
+        if (segment.verb != Path::Verb::moveTo && segment.verb != Path::Verb::close && !cairo_has_current_point(cr)) {
+            cairo_move_to(cr, segment.to.x, segment.to.y);
+        }
+        switch (segment.verb) {
+            case Path::Verb::moveTo:
+                cairo_move_to(cr, segment.to.x, segment.to.y);
+                break;
+            case Path::Verb::lineTo:
+                cairo_line_to(cr, segment.to.x, segment.to.y);
+                break;
+            case Path::Verb::arcTo:
+                appendArc(cr, segment);
+                break;
+            case Path::Verb::cubicTo:
+                cairo_curve_to(cr, segment.control1.x, segment.control1.y, segment.control2.x, segment.control2.y,
+                               segment.to.x, segment.to.y);
+                break;
+            case Path::Verb::close:
+                if (cairo_has_current_point(cr)) {
+                    cairo_close_path(cr);
+                }
+                break;
+        }
+    }
+}
+
+cairo_surface_t* createImageSurface(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxSurfaceEdge || height > kMaxSurfaceEdge) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+namespace {
+
+/// A cached off-screen layer with its own canvas.
+class CairoLayer final : public Layer {
+public:
+    CairoLayer(cairo_surface_t* surface, std::shared_ptr<TextEngine> text)
+        : surface_(surface), canvas_(surface, std::move(text)) {}
+    ~CairoLayer() override { cairo_surface_destroy(surface_); }
+    VectorCanvas& canvas() override { return canvas_; }
+    int width() const override { return canvas_.width(); }
+    int height() const override { return canvas_.height(); }
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    cairo_surface_t* surface_;
+    CairoCanvas canvas_;
+};
+
+}  // namespace
+
+CairoCanvas::CairoCanvas(cairo_surface_t* surface, std::shared_ptr<TextEngine> text)
+    : surface_(cairo_surface_reference(surface)), text_(std::move(text)) {
+    width_ = cairo_image_surface_get_width(surface_);
+    height_ = cairo_image_surface_get_height(surface_);
+    cr_ = cairo_create(surface_);
+}
+
+CairoCanvas::~CairoCanvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void CairoCanvas::reset() {
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        // A context in an error state draws nothing ever again: start a fresh one.
+        cairo_destroy(cr_);
+        cr_ = cairo_create(surface_);
+        saveDepth_ = 0;
+    }
+    while (saveDepth_ > 0) {
+        cairo_restore(cr_);
+        --saveDepth_;
+    }
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    cairo_new_path(cr_);
+}
+
+void CairoCanvas::save() {
+    cairo_save(cr_);
+    ++saveDepth_;
+}
+
+void CairoCanvas::restore() {
+    // An unmatched restore would put the context into an error state for good.
+    if (saveDepth_ == 0) {
+        return;
+    }
+    cairo_restore(cr_);
+    --saveDepth_;
+}
+
+void CairoCanvas::clipRect(const Rect& rect) {
+    if (!finite(rect.left) || !finite(rect.top) || !finite(rect.right) || !finite(rect.bottom)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.left, rect.top, std::max(0.0f, rect.width()), std::max(0.0f, rect.height()));
+    cairo_clip(cr_);
+}
+
+void CairoCanvas::translate(float dx, float dy) {
+    if (finite(dx) && finite(dy)) {
+        cairo_translate(cr_, dx, dy);
+    }
+}
+
+void CairoCanvas::scale(float sx, float sy) {
+    // A singular matrix would put the context into an error state.
+    if (finite(sx) && finite(sy) && sx != 0.0f && sy != 0.0f) {
+        cairo_scale(cr_, sx, sy);
+    }
+}
+
+void CairoCanvas::rotate(float radians) {
+    if (finite(radians)) {
+        cairo_rotate(cr_, radians);
+    }
+}
+
+void CairoCanvas::clear(Colour colour) {
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, colour.r, colour.g, colour.b, colour.a);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoCanvas::setPaint(const Paint& paint) {
+    switch (paint.kind) {
+        case PaintKind::solid:
+            cairo_set_source_rgba(cr_, paint.colour.r, paint.colour.g, paint.colour.b, paint.colour.a);
+            return;
+        case PaintKind::linear: {
+            if (paint.stopCount == 0 || !finite(paint.start) || !finite(paint.end)) {
+                cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+                return;
+            }
+            cairo_pattern_t* pattern = cairo_pattern_create_linear(paint.start.x, paint.start.y, paint.end.x, paint.end.y);
+            addStops(pattern, paint);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            cairo_set_source(cr_, pattern);
+            cairo_pattern_destroy(pattern);
+            return;
+        }
+        case PaintKind::radial: {
+            if (paint.stopCount == 0 || !finite(paint.centre) || !finite(paint.originOffset)) {
+                cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+                return;
+            }
+            if (!(paint.radiusX > 0.0f) || !(paint.radiusY > 0.0f) || !finite(paint.radiusX) || !finite(paint.radiusY)) {
+                const Colour last = lastStopColour(paint);
+                cairo_set_source_rgba(cr_, last.r, last.g, last.b, last.a);
+                return;
+            }
+            // Drawn in a space where the gradient's ellipse is the unit circle about the origin.
+            const double ox = paint.originOffset.x / paint.radiusX;
+            const double oy = paint.originOffset.y / paint.radiusY;
+            cairo_pattern_t* pattern = cairo_pattern_create_radial(ox, oy, 0.0, 0.0, 0.0, 1.0);
+            addStops(pattern, paint);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            cairo_matrix_t matrix;
+            cairo_matrix_init_scale(&matrix, 1.0 / paint.radiusX, 1.0 / paint.radiusY);
+            cairo_matrix_translate(&matrix, -paint.centre.x, -paint.centre.y);
+            cairo_pattern_set_matrix(pattern, &matrix);
+            cairo_set_source(cr_, pattern);
+            cairo_pattern_destroy(pattern);
+            return;
+        }
+    }
+}
+
+void CairoCanvas::fillCurrentPath(const Paint& paint) {
+    setPaint(paint);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr_);
+}
+
+void CairoCanvas::strokeCurrentPath(const Paint& paint, float width, StrokeStyle style) {
+    if (!(width > 0.0f) || !finite(width)) {
+        cairo_new_path(cr_);
+        return;
+    }
+    setPaint(paint);
+    cairo_set_line_width(cr_, width);
+    cairo_set_miter_limit(cr_, kMiterLimit);
+    switch (style) {
+        case StrokeStyle::round:
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+            cairo_set_dash(cr_, nullptr, 0, 0.0);
+            break;
+        case StrokeStyle::dashed: {
+            const double dashes[2] = {kDashUnits * width, kDashUnits * width};
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+            cairo_set_dash(cr_, dashes, 2, 0.0);
+            break;
+        }
+        case StrokeStyle::flat:
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+            cairo_set_dash(cr_, nullptr, 0, 0.0);
+            break;
+    }
+    cairo_stroke(cr_);
+}
+
+void CairoCanvas::fillRect(const Rect& rect, const Paint& paint) {
+    if (!finite(rect.left) || !finite(rect.top) || !finite(rect.right) || !finite(rect.bottom)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
+    fillCurrentPath(paint);
+}
+
+void CairoCanvas::fillRoundedRect(const Rect& rect, float radius, const Paint& paint) {
+    if (!finite(rect.left) || !finite(rect.top) || !finite(rect.right) || !finite(rect.bottom)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    appendRoundedRect(cr_, rect, radius);
+    fillCurrentPath(paint);
+}
+
+void CairoCanvas::strokeRoundedRect(const Rect& rect, float radius, const Paint& paint, float width,
+                                    StrokeStyle style) {
+    if (!finite(rect.left) || !finite(rect.top) || !finite(rect.right) || !finite(rect.bottom)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    appendRoundedRect(cr_, rect, radius);
+    strokeCurrentPath(paint, width, style);
+}
+
+void CairoCanvas::fillEllipse(Point centre, float radiusX, float radiusY, const Paint& paint) {
+    if (!finite(centre) || !(radiusX > 0.0f) || !(radiusY > 0.0f) || !finite(radiusX) || !finite(radiusY)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    appendEllipse(cr_, centre, radiusX, radiusY);
+    fillCurrentPath(paint);
+}
+
+void CairoCanvas::strokeEllipse(Point centre, float radiusX, float radiusY, const Paint& paint, float width,
+                                StrokeStyle style) {
+    if (!finite(centre) || !(radiusX > 0.0f) || !(radiusY > 0.0f) || !finite(radiusX) || !finite(radiusY)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    appendEllipse(cr_, centre, radiusX, radiusY);
+    strokeCurrentPath(paint, width, style);
+}
+
+void CairoCanvas::strokeLine(Point from, Point to, const Paint& paint, float width, StrokeStyle style) {
+    if (!finite(from) || !finite(to)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, from.x, from.y);
+    cairo_line_to(cr_, to.x, to.y);
+    strokeCurrentPath(paint, width, style);
+}
+
+void CairoCanvas::fillPath(const Path& path, const Paint& paint) {
+    cairo_new_path(cr_);
+    appendPath(cr_, path);
+    fillCurrentPath(paint);
+}
+
+void CairoCanvas::strokePath(const Path& path, const Paint& paint, float width, StrokeStyle style) {
+    cairo_new_path(cr_);
+    appendPath(cr_, path);
+    strokeCurrentPath(paint, width, style);
+}
+
+void CairoCanvas::drawText(std::string_view utf8, const Rect& rect, const TextFormat& format, Colour colour,
+                           TextAlign align) {
+    if (text_ == nullptr || utf8.empty() || !finite(rect.left) || !finite(rect.top) || !finite(rect.right) ||
+        !finite(rect.bottom)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    text_->draw(cr_, utf8, rect, format, colour, align);
+}
+
+TextExtent CairoCanvas::measureText(std::string_view utf8, const TextFormat& format) {
+    return text_ != nullptr ? text_->measure(utf8, format) : TextExtent{};
+}
+
+std::unique_ptr<Layer> CairoCanvas::createLayer(int width, int height) {
+    cairo_surface_t* surface = createImageSurface(width, height);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<CairoLayer>(surface, text_);
+}
+
+void CairoCanvas::drawLayer(const Layer& layer, Point at, float opacity) {
+    if (!finite(at) || !finite(opacity)) {
+        return;
+    }
+    const auto& cairoLayer = static_cast<const CairoLayer&>(layer);
+    cairo_surface_flush(cairoLayer.surface());
+    cairo_save(cr_);
+    cairo_set_source_surface(cr_, cairoLayer.surface(), at.x, at.y);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint_with_alpha(cr_, clamp01(opacity));
+    cairo_restore(cr_);
+}
+
+}  // namespace platform::linux_impl

@@ -1,0 +1,75 @@
+#include "platform/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Joins up to two parts into `out`; false when the result does not fit.
+bool join(char* out, std::size_t capacity, const char* first, const char* second) {
+    const std::size_t a = strlen(first);
+    const std::size_t b = strlen(second);
+    if (a + b + 1 > capacity) return false;
+    memcpy(out, first, a);
+    memcpy(out + a, second, b);
+    out[a + b] = '\0';
+    return true;
+}
+
+}  // namespace
+
+bool appDataFolder(char* out, std::size_t capacity) noexcept {
+    if (capacity == 0) return false;
+    out[0] = '\0';
+    // The XDG rule: an empty or relative XDG_CONFIG_HOME is ignored.
+    const char* configHome = getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') {
+        if (join(out, capacity, configHome, "")) return true;
+        out[0] = '\0';
+        return false;
+    }
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return false;
+    if (join(out, capacity, home, "/.config")) return true;
+    out[0] = '\0';
+    return false;
+}
+
+std::string appDataFolder() {
+    char buffer[kPathCapacity];
+    return appDataFolder(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+bool createFolder(const char* path) noexcept {
+    if (mkdir(path, 0755) == 0) return true;
+    if (errno != EEXIST) return false;
+    struct stat info{};
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool appendToFile(const char* path, const void* data, std::size_t size) noexcept {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    close(fd);
+    return ok;
+}
+
+}  // namespace platform

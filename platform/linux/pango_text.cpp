@@ -1,0 +1,176 @@
+#include "platform/linux/pango_text.h"
+
+#include <pango/pangofc-fontmap.h>
+
+#include <cstring>
+
+namespace platform::linux_impl {
+
+namespace {
+
+constexpr const char* kSansFamilies = "Segoe UI,Open Sans,Noto Sans,DejaVu Sans,Noto Sans Symbols2,sans-serif";
+constexpr const char* kMonoFamilies = "Consolas,Noto Sans Mono,DejaVu Sans Mono,monospace";
+
+// Weights outside what fonts offer would only confuse the font match.
+int clampedWeight(int weight) {
+    if (weight < 100) {
+        return 100;
+    }
+    if (weight > 900) {
+        return 900;
+    }
+    return weight;
+}
+
+// A size that Pango can take: at least a tenth of a pixel, at most a few hundred.
+double clampedSize(float sizePx) {
+    if (!(sizePx >= 0.1f)) {
+        return 0.1;
+    }
+    if (sizePx > 500.0f) {
+        return 500.0;
+    }
+    return sizePx;
+}
+
+void appendFormatKey(std::string& key, const TextFormat& format) {
+    char head[sizeof(int) + sizeof(float) + 1];
+    const int weight = clampedWeight(format.weight);
+    const float size = static_cast<float>(clampedSize(format.sizePx));
+    std::memcpy(head, &weight, sizeof weight);
+    std::memcpy(head + sizeof weight, &size, sizeof size);
+    head[sizeof head - 1] = static_cast<char>(format.family);
+    key.append(head, sizeof head);
+}
+
+}  // namespace
+
+const char* familyList(FontFamily family) {
+    return family == FontFamily::mono ? kMonoFamilies : kSansFamilies;
+}
+
+TextEngine::TextEngine() {
+    fontMap_ = pango_cairo_font_map_new();
+    if (fontMap_ == nullptr) {
+        return;
+    }
+    context_ = pango_font_map_create_context(fontMap_);
+    if (context_ == nullptr) {
+        return;
+    }
+    // Grey antialiasing and unhinted metrics: a text measures the same wherever it is drawn, so a
+    // cached layout fits every position.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context_, 96.0);
+    pango_context_set_round_glyph_positions(context_, FALSE);
+    PangoLanguage* language = pango_language_from_string("en-us");
+    pango_context_set_language(context_, language);
+}
+
+TextEngine::~TextEngine() {
+    for (Entry& entry : entries_) {
+        g_object_unref(entry.layout);
+    }
+    index_.clear();
+    entries_.clear();
+    if (context_ != nullptr) {
+        g_object_unref(context_);
+    }
+    if (fontMap_ != nullptr) {
+        // Drops the font map's fonts and glyph caches now rather than whenever the last reference
+        // would go.
+        pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_));
+        g_object_unref(fontMap_);
+    }
+}
+
+PangoFontDescription* TextEngine::descriptionFor(const TextFormat& format) {
+    PangoFontDescription* description = pango_font_description_from_string("");
+    pango_font_description_set_family(description, familyList(format.family));
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(clampedWeight(format.weight)));
+    pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(description, PANGO_STRETCH_NORMAL);
+    pango_font_description_set_absolute_size(description, clampedSize(format.sizePx) * PANGO_SCALE);
+    return description;
+}
+
+TextEngine::Entry* TextEngine::lookup(std::string_view utf8, const TextFormat& format) {
+    if (context_ == nullptr || utf8.empty()) {
+        return nullptr;
+    }
+    std::string key;
+    key.reserve(utf8.size() + 12);
+    appendFormatKey(key, format);
+    key.append(utf8);
+    if (auto found = index_.find(key); found != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return &entries_.front();
+    }
+
+    PangoLayout* layout = pango_layout_new(context_);
+    PangoFontDescription* description = descriptionFor(format);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_width(layout, -1);  // never wrap
+    // pango_layout_set_text replaces invalid UTF-8 with replacement characters itself only in newer
+    // versions; make it valid first.
+    gchar* valid = g_utf8_make_valid(utf8.data(), static_cast<gssize>(utf8.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+
+    if (entries_.size() >= kCacheCapacity) {
+        Entry& oldest = entries_.back();
+        index_.erase(oldest.key);
+        g_object_unref(oldest.layout);
+        entries_.pop_back();
+    }
+    entries_.push_front(Entry{std::move(key), layout,
+                              TextExtent{static_cast<float>(logical.width) / PANGO_SCALE,
+                                         static_cast<float>(logical.height) / PANGO_SCALE},
+                              static_cast<float>(logical.x) / PANGO_SCALE,
+                              static_cast<float>(logical.y) / PANGO_SCALE});
+    Entry& entry = entries_.front();
+    index_.emplace(std::string_view(entry.key), entries_.begin());
+    return &entry;
+}
+
+TextExtent TextEngine::measure(std::string_view utf8, const TextFormat& format) {
+    Entry* entry = lookup(utf8, format);
+    return entry != nullptr ? entry->extent : TextExtent{};
+}
+
+void TextEngine::draw(cairo_t* cr, std::string_view utf8, const Rect& rect, const TextFormat& format, Colour colour,
+                      TextAlign align) {
+    if (!(rect.right > rect.left) || !(rect.bottom > rect.top)) {
+        return;
+    }
+    Entry* entry = lookup(utf8, format);
+    if (entry == nullptr) {
+        return;
+    }
+    float x = rect.left;
+    if (align == TextAlign::trailing) {
+        x = rect.right - entry->extent.width;
+    } else if (align == TextAlign::centred) {
+        x = rect.left + (rect.width() - entry->extent.width) * 0.5f;
+    }
+    const float y = rect.top + (rect.height() - entry->extent.height) * 0.5f;
+
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
+    cairo_move_to(cr, x - entry->originX, y - entry->originY);
+    pango_cairo_show_layout(cr, entry->layout);
+    cairo_restore(cr);
+}
+
+}  // namespace platform::linux_impl

@@ -1,0 +1,5 @@
+#include "plugin/programs_count.h"
+
+#include "presets/factory_preset.h"
+
+int32_t programCount() { return factoryPresetCount(); }
