@@ -71,11 +71,7 @@ void passThroughCopy(float** inputs, float** outputs, int32_t numInputs, int32_t
     if (outRight && inRight && outRight != inRight && outRight != outLeft) copyChannel(inRight, outRight, frames);
 }
 
-void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames) {
-    if (!effect) return;
+void processReplacingBody(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames) {
     PluginInstance* instance = instanceOf(effect);
-    // The counter brackets the whole call so that applySampleRate never re-prepares under a block.
-    if (instance) instance->blocksInFlight.fetch_add(1);
     if (instance && outputs && outputs[0] && sampleFrames > 0) processBlock(*instance, inputs, outputs, sampleFrames);
-    if (instance) instance->blocksInFlight.fetch_sub(1);
 }

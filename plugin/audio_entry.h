@@ -3,8 +3,9 @@
 
 #include "plugin/vst2_abi.h"
 
-/// The `processReplacing` callback. Audio thread: no lock, no allocation, at most one host call.
-void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
+/// The body of the `processReplacing` callback, inside the shield; the entry around it keeps the
+/// block counter. Audio thread: no lock, no allocation, at most one host call.
+void processReplacingBody(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
 
 /// Copies each input channel to its output channel (silence without input); used for bypass
 /// and for a block whose processing faulted.

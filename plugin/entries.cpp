@@ -1,17 +1,43 @@
 #include "plugin/entries.h"
 
+#include <xmmintrin.h>
+
+#include <mutex>
+
 #include "plugin/audio_entry.h"
 #include "plugin/dispatcher.h"
 #include "plugin/parameter_entry.h"
+#include "plugin/plugin_instance.h"
+#include "shield/guard.h"
+
+// Every way the host enters the plug-in runs its body inside the host shield: a fault is logged
+// and answered with the entry's harmless value instead of taking the host down. What a body
+// holds across a possible fault (the block counter, the floating-point mode, the control lock)
+// is taken out here, around the guarded call, so that it is released on both paths.
 
 VstIntPtr dispatcherEntry(AEffect* effect, int32_t opcode, int32_t index, VstIntPtr value, void* ptr, float opt) {
-    return dispatch(effect, opcode, index, value, ptr, opt);
+    return shield::guarded(
+        shield::kDispatcher, [&] { return dispatch(effect, opcode, index, value, ptr, opt); }, [] { return VstIntPtr{0}; });
 }
 
-void setParameterEntry(AEffect* effect, int32_t index, float value) { setParameter(effect, index, value); }
+void setParameterEntry(AEffect* effect, int32_t index, float value) {
+    shield::guarded(shield::kSetParameter, [&] { setParameter(effect, index, value); }, [] {});
+}
 
-float getParameterEntry(AEffect* effect, int32_t index) { return getParameter(effect, index); }
+float getParameterEntry(AEffect* effect, int32_t index) {
+    return shield::guarded(shield::kGetParameter, [&] { return getParameter(effect, index); }, [] { return 0.0f; });
+}
 
 void processReplacingEntry(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames) {
-    processReplacing(effect, inputs, outputs, sampleFrames);
+    if (!effect) return;
+    PluginInstance* instance = instanceOf(effect);
+    if (instance) instance->blocksInFlight.fetch_add(1);
+    const unsigned callerMode = _mm_getcsr();
+    shield::guarded(
+        shield::kProcessReplacing, [&] { processReplacingBody(effect, inputs, outputs, sampleFrames); },
+        [&] {
+            _mm_setcsr(callerMode);
+            passThroughCopy(inputs, outputs, effect->numInputs, effect->numOutputs, sampleFrames);
+        });
+    if (instance) instance->blocksInFlight.fetch_sub(1);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "plugin/audio_entry.h"
 #include "plugin/descriptor.h"
 #include "plugin/dispatcher.h"
 #include "plugin/plugin_instance.h"
@@ -162,4 +163,31 @@ TEST_F(Instance, CloseTwiceAnswersOne) {
     EXPECT_EQ(dispatch(effect, effClose, 0, 0, nullptr, 0.0f), 1);
     EXPECT_EQ(effect->object, nullptr);
     EXPECT_EQ(dispatch(effect, effClose, 0, 0, nullptr, 0.0f), 1);
+}
+
+// The copy used for bypass and for a block that faulted.
+TEST(PassThroughCopy, CopiesWhatExistsAndSilencesWithoutInput) {
+    StereoBuffers b(16);
+    testing_support::fillNoise(b.inLeft, 7, 1.0f);
+    testing_support::fillNoise(b.inRight, 8, 1.0f);
+    float* noInputs[2] = {nullptr, nullptr};
+
+    b.outLeft.assign(16, 5.0f);
+    b.outRight.assign(16, 5.0f);
+    passThroughCopy(noInputs, b.outputs, 2, 2, 16);
+    EXPECT_EQ(b.outLeft, std::vector<float>(16, 0.0f));
+    EXPECT_EQ(b.outRight, std::vector<float>(16, 0.0f));
+
+    b.outRight.assign(16, 5.0f);
+    passThroughCopy(b.inputs, b.outputs, 2, 1, 16);  // one output: only the left channel is written
+    EXPECT_EQ(b.outLeft, b.inLeft);
+    EXPECT_EQ(b.outRight, std::vector<float>(16, 5.0f));
+
+    passThroughCopy(b.inputs, b.outputs, 1, 2, 16);  // one input feeds both outputs
+    EXPECT_EQ(b.outRight, b.inLeft);
+
+    b.outLeft.assign(16, 5.0f);
+    passThroughCopy(b.inputs, b.outputs, 2, 2, 0);
+    passThroughCopy(b.inputs, nullptr, 2, 2, 16);
+    EXPECT_EQ(b.outLeft, std::vector<float>(16, 5.0f));
 }
