@@ -13,6 +13,8 @@
 //   between the fault and `runTrapped` do not run. Nothing whose release matters (a lock, a
 //   counter, an allocation) may be held by RAII inside a body across a possible fault; take such
 //   things outside the trapped call and release them after it on both paths.
+// - After a fault the floating-point control state (MXCSR, the x87 control word) and the signal
+//   mask are what they were when `runTrapped` was entered.
 // - A language exception is caught inside `runTrapped` by the language's own means, so it does
 //   unwind normally and its destructors do run.
 // - Trapped calls nest; a fault returns to the innermost one.

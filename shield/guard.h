@@ -1,6 +1,5 @@
 #pragma once
 #include <type_traits>
-#include <utility>
 
 #include "platform/fault_trap.h"
 #include "shield/fault_log.h"
@@ -16,9 +15,16 @@
 //
 // Rules for bodies:
 // - A processor fault leaves the body by a jump: destructors of the body's frames do not run. Hold
-//   nothing there whose release matters (a lock guard, a counter, a scoped floating-point mode);
-//   take it outside the guarded call so that it is released on both paths, or undo it in the
-//   fallback. Language exceptions do unwind, with their destructors.
+//   nothing there whose release matters (a lock guard, a counter of blocks in progress, an
+//   allocation); take it outside the guarded call so that it is released on both paths:
+//
+//       instance.blocksInFlight.fetch_add(1);
+//       shield::guarded(shield::kProcessReplacing, [&] { renderBlock(...); }, [&] { passThrough(...); });
+//       instance.blocksInFlight.fetch_sub(1);
+//
+//   The floating-point modes (MXCSR and the x87 control word) and the signal mask are put back as
+//   they were when the guarded call began, so a flush-to-zero scope inside the body is undone
+//   too. Language exceptions do unwind, with their destructors.
 // - The fallback runs outside the guard, after the record is written: it must not fault.
 // - After a stack overflow the thread is caught again on its next overflow; on Linux there is no
 //   guard page to restore (the handler runs on an alternate stack), so every entry, getParameter

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <iterator>
 #include <mutex>
 
 #include "platform/linux/alt_stack_pool.h"
@@ -66,6 +67,7 @@ struct ProcessTrapState {
     std::atomic<bool> installed{false};
     struct sigaction previous[kTrappedSignalCount];
     pthread_key_t threadExitKey;
+    bool hasThreadExitKey;
     uintptr_t pageBytes;
 };
 
@@ -121,6 +123,10 @@ bool isStackOverflow(const ThreadTrapState& state, uintptr_t faultAddress, uintp
 }
 
 void onFaultSignal(int signal, siginfo_t* info, void* context) {
+    // The kernel keeps the alignment-check flag for the handler: a body that set it would make the
+    // first unaligned access here (or in the code after the jump) fault again. Clearing it affects
+    // only the handler; returning restores the interrupted flags.
+    asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" : : : "cc", "memory");
     ThreadTrapState& state = t_trap;
     TrapFrame* frame = state.innermost;
     if (frame == nullptr || !raisedByThisThread(info)) {
@@ -189,7 +195,8 @@ void installAltStack(ThreadTrapState& state) {
     installFaultTrap();
     readStackBounds(state);
     installAltStack(state);
-    pthread_setspecific(g_trap.threadExitKey, &state);
+    // Without the key (the process ran out of them) the stack stays with the thread until it ends.
+    if (g_trap.hasThreadExitKey) pthread_setspecific(g_trap.threadExitKey, &state);
     state.ready = true;
 }
 
@@ -206,8 +213,6 @@ uint16_t readX87Control() {
     pthread_sigmask(SIG_SETMASK, &frame.maskAtFault, nullptr);
     _mm_setcsr(frame.mxcsr);
     asm volatile("fldcw %0" : : "m"(frame.x87Control));
-    // A body that set the alignment-check flag would make every later unaligned access fault.
-    asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" : : : "cc", "memory");
 }
 
 void recordLanguageException(FaultInfo& out) {
@@ -223,7 +228,7 @@ void installFaultTrap() {
     std::lock_guard lock(g_trap.installLock);
     if (g_trap.installed.load(std::memory_order_relaxed)) return;
     g_trap.pageBytes = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    pthread_key_create(&g_trap.threadExitKey, onThreadExit);
+    g_trap.hasThreadExitKey = pthread_key_create(&g_trap.threadExitKey, onThreadExit) == 0;
     // Load the time-zone data now, so the first fault record does not have to.
     tzset();
     struct sigaction ours{};
