@@ -33,6 +33,7 @@ void snapshotTank(const TankLines& lines, TankCoefficients& tank) {
         tank.airGain[k] = lines.airGain[k];
         tank.dcPole[k] = lines.dcPole[k];
         tank.dcGain[k] = lines.dcGain[k];
+        tank.maxDelay[k] = static_cast<float>(lines.length[k] - 8);
     }
 }
 

@@ -19,6 +19,7 @@ struct TankCoefficients {
     alignas(64) std::array<float, kTankLineCount> airGain{};
     alignas(64) std::array<float, kTankLineCount> dcPole{};
     alignas(64) std::array<float, kTankLineCount> dcGain{};
+    alignas(64) std::array<float, kTankLineCount> maxDelay{};  ///< buffer length - 8
 };
 
 /// Everything the per-sample stages need that does not change within a block.
@@ -101,8 +102,9 @@ void computeBlockConstants(const ReverbEngine& engine, int32_t pdTarget, bool fr
 StereoSample filterInput(ReverbEngine& engine, const BlockConstants& constants, StereoSample raw);
 /// Pre-delay read, pre-echo and pre-delay write; returns the delayed signal.
 StereoSample runPredelay(ReverbEngine& engine, const BlockConstants& constants, StereoSample filtered);
-/// Early reflections, input diffusion and input saturation.
-TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoSample delayed);
+/// Early reflections, input diffusion and input saturation; `allpassReads` holds this sample's
+/// delayed values of every allpass slot.
+TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoSample delayed, const float* allpassReads);
 
 /// Level detector, transient gain and ducking from the raw input.
 DetectorGains runDetector(ReverbEngine& engine, const BlockConstants& constants, StereoSample raw);
@@ -112,7 +114,7 @@ StereoSample runTank(ReverbEngine& engine, const BlockConstants& constants, Ster
 
 /// Output diffusers, stereo image, vintage colouring, wet and early levels, post EQ.
 StereoSample shapeWet(ReverbEngine& engine, const BlockConstants& constants, StereoSample tank,
-                      StereoSample early, const DetectorGains& gains);
+                      StereoSample early, const DetectorGains& gains, const float* allpassReads);
 /// Width stage: the wet signal L, R after width.
 StereoSample applyWidth(ReverbEngine& engine, const BlockConstants& constants, StereoSample wet);
 /// Dry/wet mix and output ceiling.

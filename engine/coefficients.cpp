@@ -4,6 +4,7 @@
 #include "engine/reverb_engine.h"
 
 #include "engine/biquad_design.h"
+#include "engine/decay_eq.h"
 #include "engine/model_profiles.h"
 
 #include <cmath>
@@ -161,10 +162,10 @@ void ReverbEngine::updateCoefficients() {
                      band.freqHz.load(), band.gainDb.load(), band.q.load(), fs);
     }
 
-    // Release factor per analysis frame (60 per second) that lowers a level by 60 dB over the
-    // decay time at the bin's frequency.
-    for (std::size_t j = 0; j < static_cast<std::size_t>(kSpectrumBinCount); ++j) {
-        const float r = decayMultiplierAt(analyzer.binFrequency[j].load(std::memory_order_relaxed)) * rt;
-        analyzer.binDecay[j].store(std::exp(-6.908f / (std::fmax(r, 0.15f) * 60.0f)), std::memory_order_relaxed);
+    DecayBands bands;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kDecayBandCount); ++k) {
+        bands.freqHz[k] = decayBandFreq[k];
+        bands.multiplier[k] = decayBandMult[k];
     }
+    analyzer.updateBinDecay(rt, bands);
 }

@@ -3,6 +3,7 @@
 #include "engine/reverb_engine.h"
 
 #include "engine/biquad_design.h"
+#include "engine/decay_eq.h"
 
 #include <cmath>
 #include <cstddef>
@@ -130,15 +131,10 @@ float ReverbEngine::eqResponseDb(float freqHz) const {
 }
 
 float ReverbEngine::decayMultiplierAt(float freqHz) const {
-    float product = 1.0f;
-    for (int k = 0; k < kDecayBandCount; ++k) {
-        const float octaves = std::log2(freqHz / decayBandFreq[static_cast<std::size_t>(k)].load());
-        const float weight = std::exp(-0.75f * (octaves * octaves));
-        product *= std::pow(decayBandMult[static_cast<std::size_t>(k)].load(), weight);
+    DecayBands bands;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kDecayBandCount); ++k) {
+        bands.freqHz[k] = decayBandFreq[k];
+        bands.multiplier[k] = decayBandMult[k];
     }
-    // A frequency that is not a number has no meaningful multiplier: neutral.
-    if (!std::isfinite(product)) {
-        return 1.0f;
-    }
-    return limited(product, 0.2f, 4.5f);
+    return decayMultiplier(freqHz, bands);
 }

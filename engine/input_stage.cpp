@@ -78,7 +78,7 @@ StereoSample runPredelay(ReverbEngine& engine, const BlockConstants& constants, 
     return delayed;
 }
 
-TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoSample delayed) {
+TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoSample delayed, const float* allpassReads) {
     TankFeed feed;
     feed.early = engine.earlyReflections.process(delayed.left, delayed.right);
 
@@ -86,8 +86,8 @@ TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoS
     float a = 0.3f * feed.early.left + 0.82f * delayed.left;
     float b = 0.3f * feed.early.right + 0.82f * delayed.right;
     for (int stage = 0; stage < 4; ++stage) {
-        a = ap[static_cast<size_t>(stage)].process(a);
-        b = ap[static_cast<size_t>(stage + 4)].process(b);
+        a = ap[static_cast<size_t>(stage)].commit(a, allpassReads[stage]);
+        b = ap[static_cast<size_t>(stage + 4)].commit(b, allpassReads[stage + 4]);
         if (stage == 1) {
             const float rotatedA = kDiffuserRotationCos * a + kDiffuserRotationSin * b;
             const float rotatedB = kDiffuserRotationCos * b - kDiffuserRotationSin * a;
@@ -96,8 +96,8 @@ TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoS
         }
     }
     if (constants.extraDiffusersOn) {
-        a = ap[9].process(ap[8].process(a));
-        b = ap[11].process(ap[10].process(b));
+        a = ap[9].commit(ap[8].commit(a, allpassReads[8]), allpassReads[9]);
+        b = ap[11].commit(ap[10].commit(b, allpassReads[10]), allpassReads[11]);
     }
     feed.tankInput = {saturateForTank(engine, constants, a, 0), saturateForTank(engine, constants, b, 1)};
     return feed;

@@ -17,25 +17,43 @@ struct ModAllpass {
     float increment = 0.0f;  ///< radians per sample
     float depth = 0.0f;      ///< modulation depth, samples
 
-    /// One sample through the stage; passes x unchanged while the buffer holds fewer than 16
-    /// samples. Audio thread.
-    float process(float x) {
-        const int32_t length = static_cast<int32_t>(buffer.size());
-        if (length < 16) return x;
-        float v;
-        if (depth > 0.01f) {
-            phase = phase + increment;
-            if (phase >= kTwoPi) phase -= kTwoPi;
-            const float d = std::clamp(fastSin(phase) * depth + baseDelay, 3.0f, static_cast<float>(length - 6));
-            v = catmullRomRead(buffer.data(), length, writeIndex, d);
-        } else {
-            const int32_t back = std::clamp(static_cast<int32_t>(baseDelay), 1, length - 1);
-            v = buffer[static_cast<size_t>(slotBehind(writeIndex, back, length))];
-        }
+    static constexpr int32_t kMinLength = 16;
+    static constexpr float kMinDepth = 0.01f;
+
+    /// True when the stage has a buffer to work with (after preparation).
+    bool active() const { return static_cast<int32_t>(buffer.size()) >= kMinLength; }
+    /// True when the delay is swept by the LFO.
+    bool modulated() const { return depth > kMinDepth; }
+
+    /// The delayed sample of an unmodulated stage: the base delay, truncated, behind the write index.
+    float staticRead() const {
+        const auto length = static_cast<int32_t>(buffer.size());
+        const int32_t back = std::clamp(static_cast<int32_t>(baseDelay), 1, length - 1);
+        return buffer[static_cast<size_t>(slotBehind(writeIndex, back, length))];
+    }
+
+    /// First half of a step: advances the LFO and reads the delayed sample v. Requires active().
+    float read() {
+        if (!modulated()) return staticRead();
+        phase = phase + increment;
+        if (phase >= kTwoPi) phase -= kTwoPi;
+        const auto length = static_cast<int32_t>(buffer.size());
+        const float d = std::clamp(fastSin(phase) * depth + baseDelay, 3.0f, static_cast<float>(length - 6));
+        return catmullRomRead(buffer.data(), length, writeIndex, d);
+    }
+
+    /// Second half of a step: stores x with the feedback of v and returns the output. An inactive
+    /// stage passes x unchanged.
+    float commit(float x, float v) {
+        if (!active()) return x;
         const float g = gain;
         const float w = g * v + x;
         buffer[static_cast<size_t>(writeIndex)] = w;
-        if (++writeIndex >= length) writeIndex = 0;
+        if (++writeIndex >= static_cast<int32_t>(buffer.size())) writeIndex = 0;
         return v - g * w;
     }
+
+    /// One sample through the stage; passes x unchanged while the buffer holds fewer than 16
+    /// samples. Audio thread.
+    float process(float x) { return active() ? commit(x, read()) : x; }
 };

@@ -44,10 +44,10 @@ DetectorGains runDetector(ReverbEngine& engine, const BlockConstants& c, StereoS
 }
 
 StereoSample shapeWet(ReverbEngine& engine, const BlockConstants& c, StereoSample tank, StereoSample early,
-                      const DetectorGains& gains) {
+                      const DetectorGains& gains, const float* allpassReads) {
     auto& ap = engine.allpasses;
-    const float l = ap[13].process(ap[12].process(tank.left));
-    const float r = ap[15].process(ap[14].process(tank.right));
+    const float l = ap[13].commit(ap[12].commit(tank.left, allpassReads[12]), allpassReads[13]);
+    const float r = ap[15].commit(ap[14].commit(tank.right, allpassReads[14]), allpassReads[15]);
     float left = l + 0.13f * r;
     float right = r + 0.13f * l;
     if (c.vintageOn) {

@@ -10,10 +10,18 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kTwoPi = 6.28318530717958647692f;
 inline constexpr float kHalfPi = 1.57079632679489661923f;
 
+/// floor(t) through an integer conversion, so that loops using it vectorise; equal to
+/// std::floor for every finite t (values of 2^23 and above are already whole).
+inline float floorOf(float t) {
+    const float whole = static_cast<float>(static_cast<int32_t>(std::fabs(t) < 8388608.0f ? t : 0.0f));
+    const float floored = whole > t ? whole - 1.0f : whole;
+    return std::fabs(t) < 8388608.0f ? floored : t;
+}
+
 /// Parabolic sine of a phase in radians; exact 0, ±1 at the quarter points.
 inline float fastSin(float phase) {
     const float t = phase / kTwoPi;
-    const float a = 2.0f * (t - std::floor(t));
+    const float a = 2.0f * (t - floorOf(t));
     const float p = a < 1.0f ? 4.0f * a * (1.0f - a) : -4.0f * (a - 1.0f) * (2.0f - a);
     return (0.225f * std::fabs(p) + 0.775f) * p;
 }
@@ -61,11 +69,16 @@ inline float dcBlock(float x, float& x1, float& y1, float pole, float gain) {
     return y;
 }
 
-/// Buffer slot `back` samples behind `writeIndex` (0 <= back < 2·length).
+/// Buffer slot `back` samples behind `writeIndex`, for 0 <= back < length.
 inline int32_t slotBehind(int32_t writeIndex, int32_t back, int32_t length) {
-    int32_t index = writeIndex - back;
-    while (index < 0) index += length;
-    return index;
+    const int32_t index = writeIndex - back;
+    return index < 0 ? index + length : index;
+}
+
+/// Catmull-Rom interpolation between y1 (t = 0) and y2 (t = 1), y0 and y3 the outer neighbours.
+inline float catmullRom(float y0, float y1, float y2, float y3, float t) {
+    return y1 + t * (0.5f * (y2 - y0) +
+                     t * ((y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3) + t * (1.5f * (y1 - y2) + 0.5f * (y3 - y0))));
 }
 
 /// Catmull-Rom read `delay` samples behind `writeIndex`; the caller has limited the delay so
@@ -77,8 +90,7 @@ inline float catmullRomRead(const float* buffer, int32_t length, int32_t writeIn
     const float y1 = buffer[slotBehind(writeIndex, i, length)];
     const float y2 = buffer[slotBehind(writeIndex, i + 1, length)];
     const float y3 = buffer[slotBehind(writeIndex, i + 2, length)];
-    return y1 + t * (0.5f * (y2 - y0) +
-                     t * ((y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3) + t * (1.5f * (y1 - y2) + 0.5f * (y3 - y0))));
+    return catmullRom(y0, y1, y2, y3, t);
 }
 
 /// Anti-aliased tanh(drive·x)/drive (first-order antiderivative form); `state` holds the

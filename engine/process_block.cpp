@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/allpass_reads.h"
 #include "engine/block_process.h"
 #include "engine/primitives.h"
 #include "engine/reverb_engine.h"
@@ -101,9 +102,11 @@ void ReverbEngine::processBlock(const float* inL, const float* inR, float* outL,
 
         const StereoSample delayed = runPredelay(*this, constants, filtered);
         const DetectorGains gains = runDetector(*this, constants, raw);
-        const TankFeed feed = feedTank(*this, constants, delayed);
+        alignas(64) float allpassReads[kAllpassCount];
+        readAllpasses(allpasses, constants.extraDiffusersOn, allpassReads);
+        const TankFeed feed = feedTank(*this, constants, delayed, allpassReads);
         const StereoSample tank = runTank(*this, constants, feed.tankInput, gains.transientGain);
-        const StereoSample shaped = shapeWet(*this, constants, tank, feed.early, gains);
+        const StereoSample shaped = shapeWet(*this, constants, tank, feed.early, gains, allpassReads);
         const StereoSample wet = applyWidth(*this, constants, shaped);
         const StereoSample out = mixAndLimit(*this, wet, raw);
         outL[i] = out.left;

@@ -158,6 +158,31 @@ void SpectrumAnalyzer::resetForPreparation() {
         inputRing[k].store(0.0f, std::memory_order_relaxed);
     }
     ringWriteIndex.exchange(0, std::memory_order_relaxed);
+    binDecayMultiplierValid = false;
+}
+
+void SpectrumAnalyzer::updateBinDecay(float rt60, const DecayBands& bands) {
+    bool cached = binDecayMultiplierValid;
+    for (std::size_t k = 0; k < bands.freqHz.size(); ++k) {
+        cached = cached && cachedBandFreqHz[k] == bands.freqHz[k] && cachedBandMultiplier[k] == bands.multiplier[k];
+    }
+    if (!cached) {
+        binDecayMultiplierValid = false;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(kSpectrumBinCount); ++j) {
+            binDecayMultiplier[j] = decayMultiplier(binFrequency[j].load(std::memory_order_relaxed), bands);
+        }
+        for (std::size_t k = 0; k < bands.freqHz.size(); ++k) {
+            cachedBandFreqHz[k] = bands.freqHz[k];
+            cachedBandMultiplier[k] = bands.multiplier[k];
+        }
+        binDecayMultiplierValid = true;
+    }
+    // Release factor per analysis frame (60 per second) that lowers a level by 60 dB over the
+    // decay time at the bin's frequency.
+    for (std::size_t j = 0; j < static_cast<std::size_t>(kSpectrumBinCount); ++j) {
+        const float r = binDecayMultiplier[j] * rt60;
+        binDecay[j].store(std::exp(-6.908f / (std::fmax(r, 0.15f) * 60.0f)), std::memory_order_relaxed);
+    }
 }
 
 void SpectrumAnalyzer::analyze(float sampleRate) {

@@ -8,6 +8,9 @@
 // a torn window only affects one display frame. The FFT work arrays and the smoothed states
 // belong to the analysis alone.
 
+#include "engine/decay_eq.h"
+#include "engine/relaxed.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -42,6 +45,16 @@ struct SpectrumAnalyzer {
     /// Per-analysis release factors of the wet display, from the decay time at each bin.
     std::array<std::atomic<float>, kSpectrumBinCount> binDecay{};
 
+    // Decay-EQ multiplier at each bin, kept by the coefficient update (any control thread) and
+    // recomputed only when the decay bands or the bin frequencies change: it is most of the
+    // update's cost otherwise.
+    // Relaxed because two control threads may run the update at once; a mix only affects the
+    // display's release speed.
+    std::array<Relaxed<float>, kSpectrumBinCount> binDecayMultiplier{};
+    std::array<Relaxed<float>, 5> cachedBandFreqHz{};  ///< the bands the multipliers are for
+    std::array<Relaxed<float>, 5> cachedBandMultiplier{};
+    Relaxed<bool> binDecayMultiplierValid{false};
+
     /// Audio thread: appends one wet and one input sample to the rings.
     void pushSamples(float wet, float input) {
         const int32_t index = ringWriteIndex.load(std::memory_order_relaxed);
@@ -53,6 +66,9 @@ struct SpectrumAnalyzer {
     /// Preparation (no block running): log-spaced bin frequencies, release factors 0.88,
     /// spectra, states and rings cleared, write index 0.
     void resetForPreparation();
+
+    /// Coefficient update: release factors for a base decay time `rt60` and the decay bands.
+    void updateBinDecay(float rt60, const DecayBands& bands);
 
     /// Editor thread: windows and transforms both rings and moves the display states toward
     /// the new levels (the wet one falling at the per-bin decay speed).

@@ -10,7 +10,7 @@ using M = ParameterMapping;
 using D = ParameterDisplay;
 using E = ReverbEngine;
 
-constexpr ParameterSpec kParameters[kParameterCount] = {
+constexpr ParameterInfo kParameters[kParameterCount] = {
     {"Space", "", M::Unit, 0.0f, 1.0f, 1.0f, true, D::TwoDecimals, &E::space, nullptr, nullptr},
     {"Decay", "%", M::Linear, 0.35f, 1.3f, 1.65f, true, D::PercentOfRange, &E::decay, nullptr, nullptr},
     {"Predel", "ms", M::Linear, 0.0f, 500.0f, 500.0f, false, D::EffectivePredelay, &E::predelayMs, nullptr, nullptr},
@@ -44,7 +44,7 @@ float limited(float x, float lo, float hi) {
     return x;
 }
 
-float toEngineFloat(const ParameterSpec& p, float v) {
+float toEngineFloat(const ParameterInfo& p, float v) {
     switch (p.mapping) {
     case M::Linear:
         return limited(p.minimum + p.factor * v, p.minimum, p.maximum);
@@ -58,7 +58,7 @@ float toEngineFloat(const ParameterSpec& p, float v) {
     return v;
 }
 
-float toNormalizedFloat(const ParameterSpec& p, float x) {
+float toNormalizedFloat(const ParameterInfo& p, float x) {
     switch (p.mapping) {
     case M::Linear:
         return (x - p.minimum) / p.factor;
@@ -74,7 +74,7 @@ float toNormalizedFloat(const ParameterSpec& p, float x) {
 
 } // namespace
 
-const ParameterSpec& parameterSpec(int32_t index) {
+const ParameterInfo& parameterInfo(int32_t index) {
     return kParameters[index];
 }
 
@@ -82,7 +82,7 @@ float getParameterNormalized(const ReverbEngine& engine, int32_t index) {
     if (!isParameterIndex(index)) {
         return 0.0f;
     }
-    const ParameterSpec& p = kParameters[index];
+    const ParameterInfo& p = kParameters[index];
     if (p.flagField) {
         return (engine.*p.flagField).load() ? 1.0f : 0.0f;
     }
@@ -98,7 +98,7 @@ void setParameterNormalized(ReverbEngine& engine, int32_t index, float value) {
         return;
     }
     const float v = limited(value, 0.0f, 1.0f);
-    const ParameterSpec& p = kParameters[index];
+    const ParameterInfo& p = kParameters[index];
 
     if (p.flagField) {
         const bool on = v >= 0.5f;

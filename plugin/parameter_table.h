@@ -54,7 +54,7 @@ enum class ParameterDisplay : uint8_t {
 };
 
 /// One host parameter. Exactly one of the three field pointers is set.
-struct ParameterSpec {
+struct ParameterInfo {
     const char* name;   ///< at most 7 characters
     const char* label;  ///< unit label
     ParameterMapping mapping;
@@ -68,8 +68,8 @@ struct ParameterSpec {
     Relaxed<bool> ReverbEngine::*flagField;
 };
 
-/// The spec of parameter `index`; the caller checks 0 <= index < kParameterCount. Any thread.
-const ParameterSpec& parameterSpec(int32_t index);
+/// The description of parameter `index`; the caller checks 0 <= index < kParameterCount. Any thread.
+const ParameterInfo& parameterInfo(int32_t index);
 
 /// True for 0 <= index < kParameterCount (checked as unsigned).
 inline bool isParameterIndex(int32_t index) {

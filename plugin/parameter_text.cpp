@@ -45,7 +45,7 @@ bool getParameterName(int32_t index, const ReverbEngine& /*engine*/, char* out) 
     if (!out) {
         return false;
     }
-    copyText(out, isParameterIndex(index) ? parameterSpec(index).name : "");
+    copyText(out, isParameterIndex(index) ? parameterInfo(index).name : "");
     return true;
 }
 
@@ -53,7 +53,7 @@ bool getParameterLabel(int32_t index, const ReverbEngine& /*engine*/, char* out)
     if (!out) {
         return false;
     }
-    copyText(out, isParameterIndex(index) ? parameterSpec(index).label : "");
+    copyText(out, isParameterIndex(index) ? parameterInfo(index).label : "");
     return true;
 }
 
@@ -65,7 +65,7 @@ bool getParameterDisplay(int32_t index, const ReverbEngine& engine, char* out) {
         copyText(out, "0.0");
         return true;
     }
-    const ParameterSpec& p = parameterSpec(index);
+    const ParameterInfo& p = parameterInfo(index);
     switch (p.display) {
     case ParameterDisplay::TwoDecimals:
         copyNumber(out, (engine.*p.floatField).load(), 2, "");

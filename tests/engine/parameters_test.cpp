@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -16,36 +15,39 @@ protected:
 
 struct SetterCase {
     const char* name;
-    void (ReverbEngine::*set)(float);
-    Relaxed<float> ReverbEngine::*field;
+    void (*set)(ReverbEngine&, float);
+    float (*get)(const ReverbEngine&);
     float lo, hi;
 };
 
+#define SETTER(setter, field) \
+    [](ReverbEngine& engine, float v) { engine.setter(v); }, [](const ReverbEngine& engine) { return engine.field.load(); }
+
 TEST_F(ParametersTest, SettersLimitAndRejectNonFiniteValues) {
     const SetterCase cases[] = {
-        {"space", &ReverbEngine::setSpace, &ReverbEngine::space, 0, 1},
-        {"decay", &ReverbEngine::setDecay, &ReverbEngine::decay, 0.35f, 1.65f},
-        {"predelay", &ReverbEngine::setPredelayMs, &ReverbEngine::predelayMs, 0, 500},
-        {"bright", &ReverbEngine::setBright, &ReverbEngine::bright, 0, 1},
-        {"character", &ReverbEngine::setCharacter, &ReverbEngine::character, 0, 1},
-        {"distance", &ReverbEngine::setDistance, &ReverbEngine::distance, 0, 1},
-        {"thickness", &ReverbEngine::setThickness, &ReverbEngine::thickness, 0, 1},
-        {"duck", &ReverbEngine::setDuck, &ReverbEngine::duck, 0, 1},
-        {"width", &ReverbEngine::setWidth, &ReverbEngine::width, 0, 2},
-        {"mix", &ReverbEngine::setMix, &ReverbEngine::mix, 0, 1},
+        {"space", SETTER(setSpace, space), 0, 1},
+        {"decay", SETTER(setDecay, decay), 0.35f, 1.65f},
+        {"predelay", SETTER(setPredelayMs, predelayMs), 0, 500},
+        {"bright", SETTER(setBright, bright), 0, 1},
+        {"character", SETTER(setCharacter, character), 0, 1},
+        {"distance", SETTER(setDistance, distance), 0, 1},
+        {"thickness", SETTER(setThickness, thickness), 0, 1},
+        {"duck", SETTER(setDuck, duck), 0, 1},
+        {"width", SETTER(setWidth, width), 0, 2},
+        {"mix", SETTER(setMix, mix), 0, 1},
     };
     for (const SetterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        (e.*c.set)(-1000.0f);
-        EXPECT_EQ((e.*c.field).load(), c.lo);
-        (e.*c.set)(1000.0f);
-        EXPECT_EQ((e.*c.field).load(), c.hi);
+        c.set(e, -1000.0f);
+        EXPECT_EQ(c.get(e), c.lo);
+        c.set(e, 1000.0f);
+        EXPECT_EQ(c.get(e), c.hi);
         const float inside = (c.lo + c.hi) / 2.0f;
-        (e.*c.set)(inside);
-        EXPECT_EQ((e.*c.field).load(), inside);
+        c.set(e, inside);
+        EXPECT_EQ(c.get(e), inside);
         for (float bad : {NAN, INFINITY, -INFINITY}) {
-            (e.*c.set)(bad);
-            EXPECT_EQ((e.*c.field).load(), inside);
+            c.set(e, bad);
+            EXPECT_EQ(c.get(e), inside);
         }
     }
 }

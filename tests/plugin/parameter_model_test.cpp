@@ -39,7 +39,7 @@ protected:
 
 TEST_F(ParameterModel, EveryIndexRoundTrips) {
     for (int32_t index = 0; index < kParameterCount; ++index) {
-        const ParameterSpec& p = parameterSpec(index);
+        const ParameterInfo& p = parameterInfo(index);
         for (float v : {0.0f, 0.13f, 0.5f, 0.77f, 1.0f}) {
             e.lockMix = false;
             setParameterNormalized(e, index, v);
@@ -85,7 +85,7 @@ TEST_F(ParameterModel, EngineUnitsAtKnownPoints) {
         {kParamModRate, 1.0f, 4.0f, "4.00x"},
     };
     for (const Case& c : cases) {
-        const ParameterSpec& p = parameterSpec(c.index);
+        const ParameterInfo& p = parameterInfo(c.index);
         setParameterNormalized(e, c.index, c.v);
         const float stored = p.floatField ? (e.*p.floatField).load() : static_cast<float>((e.*p.intField).load());
         EXPECT_NEAR(stored, c.stored, 1e-4f) << p.name << " at " << c.v;
@@ -130,8 +130,8 @@ TEST_F(ParameterModel, OnlySoundShapingIndicesRunTheUpdate) {
     for (int32_t index = 0; index < kParameterCount; ++index) {
         e.outputGainComp = 123.0f;
         setParameterNormalized(e, index, 0.3f);
-        EXPECT_EQ(e.outputGainComp != 123.0f, updates[index]) << parameterSpec(index).name;
-        EXPECT_EQ(parameterSpec(index).updatesCoefficients, updates[index]);
+        EXPECT_EQ(e.outputGainComp != 123.0f, updates[index]) << parameterInfo(index).name;
+        EXPECT_EQ(parameterInfo(index).updatesCoefficients, updates[index]);
     }
 }
 
