@@ -96,7 +96,8 @@ public:
     void hideHostFrame();
     /// Editor thread: shows a modal popup menu with its top-left corner at the window point
     /// (clientX, clientY) and returns the chosen item's id, or nothing when it was dismissed
-    /// (Escape, a click outside, close()). Messages, frame ticks and paints go on meanwhile.
+    /// (Escape, a click outside, close()). Messages, frame ticks and paints go on meanwhile, from
+    /// inside this call: a caller that wraps messages in a lock releases it around the call.
     std::optional<int> popupMenu(int clientX, int clientY, std::span<const MenuItem> items);
 
     /// Any thread: the X window id of the editor window.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,7 @@ XvfbDisplay::XvfbDisplay() {
         skipReason_ = "cannot make a pipe for Xvfb";
         return;
     }
+    const pid_t testProcess = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
@@ -96,6 +98,11 @@ XvfbDisplay::XvfbDisplay() {
         return;
     }
     if (child == 0) {
+        // A test that crashes takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != testProcess) {
+            _exit(127);
+        }
         // The write end must survive exec.
         const int writeFd = fcntl(fds[1], F_DUPFD, 3);
         if (writeFd < 0) {
