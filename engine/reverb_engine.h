@@ -10,8 +10,10 @@
 //   counters, the meters) is a `Relaxed<T>`: a relaxed atomic that reads and writes like a plain
 //   field (`engine.space = 0.5f;`, `float s = engine.space;`). For std::clamp/std::max and
 //   ternaries take the value explicitly with `.load()` or a cast.
-// - The block process reads those fields once per block into plain locals (a snapshot), so a
-//   change takes effect at the next block and the per-sample loops run on plain arrays.
+// - The block process reads the parameters, the model values and the tank coefficients once per
+//   block into plain locals (a snapshot), so such a change takes effect at the next block and the
+//   per-sample loops run on plain arrays. Early-reflection taps and allpass gains are read per
+//   sample; every value they can take is safe to read in any mix.
 // - Audio-thread state (filter states, envelopes, buffers, write indices, smoothed values) is
 //   plain; only prepare and snapToTargets touch it from outside.
 // - Biquad coefficients and EqBand records are plain fields written by the coefficient update
