@@ -63,8 +63,8 @@ Expected cookbook(int32_t kind, double f, double gainDb, double q, double fs) {
 
 double magnitudeDb(const Biquad& f, double freqHz, double fs) {
     const std::complex<double> z = std::polar(1.0, -2.0 * kPi * freqHz / fs);
-    const std::complex<double> h =
-        (f.b0 + f.b1 * z + f.b2 * z * z) / (1.0 + f.a1 * z + f.a2 * z * z);
+    const double b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.a1, a2 = f.a2;
+    const std::complex<double> h = (b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z);
     return 20.0 * std::log10(std::abs(h));
 }
 
