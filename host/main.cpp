@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/commands.h"
+#include "host/editor_command.h"
 #include "host/loaded_plugin.h"
 
 namespace {
@@ -16,6 +17,8 @@ void printUsage() {
                  "commands:\n"
                  "  render [IN.wav] OUT.wav   render a file (or a generated dry demo) through the plug-in\n"
                  "  info                      identity, parameters and programs\n"
+                 "  editor --screenshot FILE.png [--frames N] [--program N] [--theme N] [--advanced]\n"
+                 "                            open the editor in a window on $DISPLAY and save a picture\n"
                  "options:\n"
                  "  --plugin PATH             plug-in to load (default: the one built beside this program)\n"
                  "  --program N               factory program to select\n"
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
         printUsage();
         return argc < 2 ? 2 : 0;
     }
+    if (!std::strcmp(argv[1], "editor")) return host::runEditorCommand(argc, argv);
     host::Options options;
     if (!parseOptions(argc, argv, options)) return 2;
     if (options.pluginPath.empty()) options.pluginPath = host::defaultPluginPath();

@@ -1,6 +1,7 @@
 #include "plugin/plugin_instance.h"
 
 #include "platform/clock.h"
+#include "plugin/program_opcodes.h"
 
 // The engine is constructed (defaults, buffers, preparation for 44100 Hz) before the rest of
 // the instance; the members' initializers give the other start values.
@@ -11,4 +12,5 @@ PluginInstance::PluginInstance(AEffect* descriptor, audioMasterCallback callback
     reportIdentity = {"NimbraVerb", "3.6.0"};
     effect = descriptor;
     hostCallback = callback;
+    applyProgram(*this, 0);
 }

@@ -1,0 +1,58 @@
+#include "editor/editor_lifecycle.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "editor/open_editor.h"
+#include "plugin/plugin_instance.h"
+
+// The DWM frame-colour hints of the Windows build (dark mode, caption, border and text colours of
+// the host's frame) have no X11 counterpart that window managers honour, so none are set here.
+
+namespace editor {
+
+namespace {
+
+OpenEditor* openEditorOf(const PluginInstance& instance) {
+    return static_cast<OpenEditor*>(instance.editorWindow.window);
+}
+
+}  // namespace
+
+bool openEditor(PluginInstance& instance, void* parentWindow) {
+    if (openEditorOf(instance) != nullptr) return true;
+    const auto parentId = reinterpret_cast<uintptr_t>(parentWindow);
+    // X window ids are 29-bit resource ids; anything else cannot name a window.
+    if (parentId == 0 || parentId > 0x1FFFFFFFu) return false;
+
+    // The first tick after opening measures from the last one (or from construction), so it
+    // animates as one long, limited frame.
+    if (instance.editorCaches.lastTick <= 0) instance.editorCaches.lastTick = instance.perfStart;
+    instance.editorCaches.idleFrames = 0;
+
+    std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));
+    if (!editor) return false;
+    instance.editorWindow.window = editor.release();
+    instance.editorWindow.timer = 1;
+    return true;
+}
+
+bool closeEditor(PluginInstance& instance) {
+    OpenEditor* editor = openEditorOf(instance);
+    if (editor == nullptr) return false;
+    instance.editorWindow.window = nullptr;
+    instance.editorWindow.timer = 0;
+    editor->close();
+    delete editor;
+    return true;
+}
+
+void releaseEditorResources(PluginInstance& instance) { closeEditor(instance); }
+
+VstIntPtr editorIdle(PluginInstance&) { return 1; }
+
+ERect* editorRect(PluginInstance& instance) { return &instance.editorWindow.rect; }
+
+bool editorIsOpen(const PluginInstance& instance) { return openEditorOf(instance) != nullptr; }
+
+}  // namespace editor

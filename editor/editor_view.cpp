@@ -1,0 +1,61 @@
+#include "editor/editor_view.h"
+
+#include "editor/advanced_input.h"
+#include "editor/frame_model_reader.h"
+#include "editor/frame_tick.h"
+#include "editor/gdiplus/raster_frame.h"
+#include "platform/clock.h"
+#include "plugin/plugin_instance.h"
+
+namespace editor {
+
+using platform::WindowMessageKind;
+
+void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas) {
+    EditorCaches& caches = instance.editorCaches;
+    if (caches.rasterForced) {
+        gdiplus::drawRasterFrame(canvas);
+        return;
+    }
+    // Taken before the frame reads the values, so that a change made meanwhile on another thread
+    // marks the layer stale again instead of being lost.
+    vector::LayerStaleness stale;
+    stale.staticLayer = instance.needsRepaint.exchange(0, std::memory_order_acq_rel) != 0;
+    stale.eqLayer = caches.displayLayerDirty != 0;
+    const vector::FrameModel model = readFrameModel(instance);
+    vector::paintVectorFrame(canvas, resources.layers, model, stale);
+    if (stale.staticLayer) instance.needsRepaint.store(1, std::memory_order_relaxed);
+    caches.displayLayerDirty = stale.eqLayer ? 1 : 0;
+}
+
+void handleEditorMessage(PluginInstance& instance, EditorResources& resources, platform::EditorWindow& window,
+                         const platform::WindowMessage& message, platform::VectorCanvas* canvas) {
+    switch (message.kind) {
+        case WindowMessageKind::paint:
+            if (canvas != nullptr) paintFrame(instance, resources, *canvas);
+            return;
+        case WindowMessageKind::timer:
+            if (runFrameTick(instance, platform::performanceCounter())) window.invalidate();
+            return;
+        case WindowMessageKind::mouseDown:
+            instance.editorCaches.idleFrames = 0;
+            pressAdvancedControls(instance, message.x, message.y);
+            window.invalidate();
+            return;
+        case WindowMessageKind::doubleClick:
+        case WindowMessageKind::rightDown:
+            instance.editorCaches.idleFrames = 0;
+            window.invalidate();
+            return;
+        case WindowMessageKind::mouseMove:
+            if (hoverAdvancedControls(instance, message.x, message.y)) window.invalidate();
+            return;
+        case WindowMessageKind::destroy:
+            resources.release();
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace editor

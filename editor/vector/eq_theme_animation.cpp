@@ -1,0 +1,121 @@
+#include "editor/vector/eq_theme_animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/vector/draw_ops.h"
+#include "editor/vector/knob_values.h"
+#include "editor/vector/theme_colours.h"
+
+namespace editor::vector {
+
+using platform::GradientStop;
+using platform::Paint;
+using platform::colour255;
+
+namespace {
+
+constexpr Point kSonarCentre{590.0f, 224.0f};
+constexpr Point kEclipseCentre{590.0f, 444.0f};
+constexpr Point kVaultCentre{590.0f, 620.0f};
+constexpr float kEclipseRimRadius = 156.0f;
+
+Colour withAlpha(Colour c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
+float unit(float x) { return std::clamp(x, 0.0f, 1.0f); }
+
+float travelLeft(const RippleView& ripple) {
+    return 1.0f - unit(ripple.radius / std::max(ripple.maxRadius, 60.0f));
+}
+
+void drawAbyssal(VectorCanvas& canvas, const EqDisplayModel& model) {
+    for (const RippleView& ripple : model.ripples) {
+        if (!ripple.active || ripple.radius < 22.0f) continue;
+        const float u = travelLeft(ripple);
+        const float a = rippleStrength(ripple);
+        if (a < 0.008f) continue;
+        const float k = unit(ripple.tint);
+        const Colour colour = model.freeze ? colour255(173, 245, 255)
+                                           : Colour{(24.0f + 136.0f * k) / 255.0f, (182.0f + 68.0f * k) / 255.0f,
+                                                    (214.0f + 41.0f * k) / 255.0f, 1.0f};
+        const float r = ripple.radius;
+        canvas.strokeEllipse(kSonarCentre, r, 0.72f * r, withAlpha(colour, 0.28f * a), (0.45f * u + 0.55f) * 6.5f);
+        canvas.strokeEllipse(kSonarCentre, r, 0.72f * r, withAlpha(colour, 0.85f * a), 1.55f);
+    }
+    const float tail = model.tailLevel;
+    const float pulse = model.transientPulse;
+    if (tail <= 0.01f && pulse <= 0.01f) return;
+    canvas.fillEllipse({590.0f, 242.0f}, 64.0f + 38.0f * tail, 18.0f + 12.0f * tail,
+                       colour255(72, 234, 248, 0.42f * std::clamp(0.45f * pulse + 0.4f * tail, 0.0f, 0.75f)));
+}
+
+void drawAstral(VectorCanvas& canvas, const EqDisplayModel& model) {
+    const float f = model.freeze ? std::max(model.tailLevel, 0.65f) : model.tailLevel;
+    if (f <= 0.01f) return;
+    const float h = 160.0f + 340.0f * std::clamp(knobDecaySeconds(model.space, model.decay) / 8.0f, 0.12f, 1.0f);
+    canvas.strokeEllipse(kVaultCentre, h, 0.62f * h, colour255(158, 212, 255, 0.22f * f), 5.0f);
+    canvas.strokeEllipse(kVaultCentre, h, 0.62f * h, colour255(218, 238, 255, 0.52f * f), 1.25f);
+}
+
+// Each ripple of the eclipse theme is a pair of arc bands, one above and one below the horizon,
+// that widen with the ripple and shade from warm to cool with its tint.
+void drawEclipseRipples(VectorCanvas& canvas, const EqDisplayModel& model) {
+    for (const RippleView& ripple : model.ripples) {
+        if (!ripple.active || ripple.radius < 22.0f) continue;
+        const float a = rippleStrength(ripple);
+        if (a < 0.008f) continue;
+        const float u = travelLeft(ripple);
+        const float k = unit(ripple.tint);
+        const Colour colour{(238.0f - 118.0f * k) / 255.0f, (186.0f + 28.0f * k) / 255.0f,
+                            (112.0f + 128.0f * k) / 255.0f, 1.0f};
+        const float r = kEclipseRimRadius + ripple.radius * 0.5f;
+        const float band = (0.45f * u + 0.55f) * 7.0f;
+        for (const float start : {200.0f, 20.0f}) {
+            drawArc(canvas, kEclipseCentre, start, start + 140.0f, r, band, withAlpha(colour, 0.24f * a));
+            drawArc(canvas, kEclipseCentre, start + 8.0f, start + 132.0f, r, 1.4f, withAlpha(colour, 0.8f * a));
+        }
+    }
+}
+
+void drawEclipse(VectorCanvas& canvas, const EqDisplayModel& model) {
+    drawEclipseRipples(canvas, model);
+    const float tail = model.tailLevel;
+    const float pulse = model.transientPulse;
+    const float corona = std::clamp(0.3f * pulse + 0.8f * tail, 0.0f, 0.95f);
+    if (corona > 0.0f) {
+        const float radius = 244.0f + 24.0f * tail;
+        const float rim = kEclipseRimRadius / radius;
+        canvas.fillEllipse(kEclipseCentre, radius, radius,
+                           Paint::radial(kEclipseCentre, radius, radius,
+                                         {GradientStop{rim - 0.02f, colour255(255, 222, 156, 0.0f)},
+                                          GradientStop{rim + 0.02f, colour255(255, 222, 156, 0.3f * corona)},
+                                          GradientStop{rim + 0.14f, colour255(246, 184, 98, 0.12f * corona)},
+                                          GradientStop{1.0f, colour255(222, 150, 72, 0.0f)}}));
+    }
+    if (model.freeze) {
+        canvas.strokeEllipse(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius, colour255(190, 242, 255, 0.82f),
+                             2.0f);
+    } else if (pulse > 0.02f) {
+        canvas.strokeEllipse(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius,
+                             colour255(255, 226, 168, 0.85f * unit(pulse)), 1.5f);
+    }
+}
+
+}  // namespace
+
+float rippleStrength(const RippleView& ripple) {
+    return std::min(0.92f, std::pow(travelLeft(ripple), 1.45f) * ripple.intensity);
+}
+
+void drawThemeAnimation(VectorCanvas& canvas, const EqDisplayModel& model) {
+    switch (themeIndex(model.theme)) {
+        case 1: drawAbyssal(canvas, model); break;
+        case 2: drawAstral(canvas, model); break;
+        default: drawEclipse(canvas, model); break;
+    }
+}
+
+}  // namespace editor::vector

@@ -1,0 +1,27 @@
+#pragma once
+// The analyzer layer of the EQ display: the fading trails of recent spectra and the live
+// spectrum with its gradient-filled area.
+
+#include "editor/vector/eq_display_model.h"
+#include "platform/vector_canvas.h"
+
+namespace editor::vector {
+
+/// The live spectrum's area paint, kept until the canvas changes or the glow colour moves.
+/// Editor thread.
+struct SpectrumFillCache {
+    bool valid = false;
+    platform::Colour glow;
+    platform::Paint paint;
+
+    void release() { valid = false; }
+};
+
+/// The gradient for a glow colour, reusing the cached one while every component stays within
+/// 0.002 of it.
+const platform::Paint& spectrumFillPaint(SpectrumFillCache& cache, platform::Colour glow);
+
+/// Trails oldest first, then the live spectrum, in the theme's colours.
+void drawSpectrum(platform::VectorCanvas& canvas, const EqDisplayModel& model, SpectrumFillCache& fill);
+
+}  // namespace editor::vector

@@ -1,0 +1,83 @@
+#include "editor/vector/vector_frame.h"
+
+#include "editor/vector/advanced_panel.h"
+#include "editor/vector/eq_background.h"
+#include "editor/vector/footer.h"
+#include "editor/vector/layout_tables.h"
+#include "editor/vector/main_panel.h"
+#include "editor/vector/theme_colours.h"
+
+namespace editor::vector {
+
+using platform::Layer;
+using platform::VectorCanvas;
+
+namespace {
+
+constexpr int kStaticLayerWidth = 1180;
+constexpr int kStaticLayerHeight = 258;
+constexpr int kEqLayerWidth = 1180;
+constexpr int kEqLayerHeight = 740;
+
+// Makes sure the layer exists at its size; false when it cannot be made.
+bool ensureLayer(VectorCanvas& canvas, std::unique_ptr<Layer>& layer, int width, int height) {
+    if (layer && layer->width() == width && layer->height() == height) return true;
+    layer = canvas.createLayer(width, height);
+    return layer != nullptr;
+}
+
+// Redraws a stale (or missing) layer; returns whether the layer now holds fresh content.
+template <class Draw>
+bool refreshLayer(VectorCanvas& canvas, std::unique_ptr<Layer>& layer, int width, int height, bool& stale,
+                  Draw draw) {
+    if (!stale && layer) return true;
+    if (!ensureLayer(canvas, layer, width, height)) return false;
+    VectorCanvas& target = layer->canvas();
+    target.save();
+    target.clear(platform::Colour{0.0f, 0.0f, 0.0f, 0.0f});
+    draw(target);
+    target.restore();
+    stale = false;
+    return true;
+}
+
+}  // namespace
+
+void drawWindowBorder(VectorCanvas& canvas) {
+    // The window itself is clipped to corners of radius 6; the border follows them.
+    canvas.strokeRoundedRect({0.5f, 0.5f, 1179.5f, 739.5f}, 6.0f, kWindowBorderColour, 1.0f);
+}
+
+void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model, LayerStaleness& stale) {
+    const bool staticCached = refreshLayer(canvas, layers.staticLayer, kStaticLayerWidth, kStaticLayerHeight,
+                                           stale.staticLayer,
+                                           [&](VectorCanvas& target) { drawMainPanelLayer(target, model); });
+    const bool eqCached = refreshLayer(canvas, layers.eqLayer, kEqLayerWidth, kEqLayerHeight, stale.eqLayer,
+                                       [&](VectorCanvas& target) { drawEqBackground(target, model.theme); });
+
+    canvas.save();
+    canvas.clear(kFrameClearColour);
+    canvas.save();
+    canvas.clipRect(kDisplayClipRect);
+    if (eqCached) {
+        canvas.drawLayer(*layers.eqLayer, {0.0f, 0.0f});
+    } else {
+        drawEqBackground(canvas, model.theme);
+    }
+    canvas.restore();
+
+    if (staticCached) {
+        canvas.drawLayer(*layers.staticLayer, {0.0f, 0.0f});
+    } else {
+        canvas.save();
+        canvas.clipRect(kStaticLayerRect);
+        drawMainPanelLayer(canvas, model);
+        canvas.restore();
+    }
+    if (model.advancedOpen) drawAdvancedPanel(canvas, model);
+    drawFooterControls(canvas, model);
+    drawWindowBorder(canvas);
+    canvas.restore();
+}
+
+}  // namespace editor::vector

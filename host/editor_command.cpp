@@ -1,0 +1,243 @@
+// The editor subcommand: a real top-level X window, the editor embedded through effEditOpen,
+// real pointer input through XTest for the theme and ADVANCED buttons, a capture of the window
+// with XGetImage, and effEditClose.
+
+#include "host/editor_command.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <cstddef>
+#include <cstdint>
+
+#include "host/loaded_plugin.h"
+
+namespace host {
+
+namespace {
+
+struct EditorOptions {
+    std::string pluginPath;
+    std::string screenshot;
+    int frames = 30;
+    int program = -1;
+    int theme = 0;
+    bool advanced = false;
+};
+
+constexpr auto kFramePeriod = std::chrono::milliseconds(16);
+constexpr auto kSettle = std::chrono::milliseconds(80);  // lets the editor paint after each click
+
+bool parseInt(const char* text, long low, long high, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < low || v > high) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--advanced") {
+            options.advanced = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "nimbraverb: %s needs a value\n", arg.c_str());
+            return false;
+        }
+        const char* v = argv[++i];
+        bool ok = true;
+        if (arg == "--screenshot") options.screenshot = v;
+        else if (arg == "--plugin") options.pluginPath = v;
+        else if (arg == "--frames") ok = parseInt(v, 1, 100000, options.frames);
+        else if (arg == "--program") ok = parseInt(v, 0, 1 << 20, options.program);
+        else if (arg == "--theme") ok = parseInt(v, 0, 2, options.theme);
+        else {
+            std::fprintf(stderr, "nimbraverb: unknown option %s\n", arg.c_str());
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "nimbraverb: bad value for %s: %s\n", arg.c_str(), v);
+            return false;
+        }
+    }
+    if (options.screenshot.empty()) {
+        std::fprintf(stderr, "nimbraverb: editor needs --screenshot FILE.png\n");
+        return false;
+    }
+    return true;
+}
+
+/// The host's side of one embedding: its display connection and top-level window.
+class HostFrame {
+public:
+    HostFrame(Display* display, int width, int height) : display_(display), width_(width), height_(height) {
+        const int screen = DefaultScreen(display_);
+        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
+                                      BlackPixel(display_, screen));
+        XStoreName(display_, window_, "NimbraVerb");
+        XSelectInput(display_, window_, StructureNotifyMask);
+        XMapWindow(display_, window_);
+        XEvent event;
+        do {
+            XNextEvent(display_, &event);
+        } while (event.type != MapNotify);
+    }
+    ~HostFrame() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    HostFrame(const HostFrame&) = delete;
+    HostFrame& operator=(const HostFrame&) = delete;
+
+    void* handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window_)); }
+
+    /// Gives the host's loop one frame: drains its events and sleeps out the period.
+    void runFrame() {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        std::this_thread::sleep_for(kFramePeriod);
+    }
+
+    /// A left click at a window point, through the server as a user's click.
+    void click(int x, int y) {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(kSettle);
+    }
+
+    /// The window as on screen (the editor included) as a PNG; false when it could not be had.
+    bool writePng(const std::string& path) const {
+        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+        bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+        if (ok) {
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int y = 0; y < height_; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+                for (int x = 0; x < width_; ++x) row[x] = rgbOf(image, XGetPixel(image, x, y));
+            }
+            cairo_surface_mark_dirty(surface);
+            ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        }
+        cairo_surface_destroy(surface);
+        XDestroyImage(image);
+        return ok;
+    }
+
+private:
+    static uint32_t channel(unsigned long pixel, unsigned long mask) {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        const unsigned long bits = mask >> shift;
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<uint32_t>(bits == 0xFF ? value : value * 255 / bits);
+    }
+    static uint32_t rgbOf(const XImage* image, unsigned long pixel) {
+        return (channel(pixel, image->red_mask) << 16) | (channel(pixel, image->green_mask) << 8) |
+               channel(pixel, image->blue_mask);
+    }
+
+    Display* display_;
+    Window window_ = 0;
+    int width_;
+    int height_;
+};
+
+int embedEditor(Display* display, const EditorOptions& options) {
+    std::string error;
+    auto plugin = LoadedPlugin::load(options.pluginPath, error);
+    if (!plugin) {
+        std::fprintf(stderr, "nimbraverb: %s\n", error.c_str());
+        return 1;
+    }
+    plugin->start(48000.0f, 512);
+    if (options.program >= 0) plugin->dispatch(effSetProgram, 0, options.program);
+
+    ERect* rect = nullptr;
+    if (plugin->dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+        std::fprintf(stderr, "nimbraverb: the plug-in reports no editor size\n");
+        return 1;
+    }
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+        std::fprintf(stderr, "nimbraverb: unusable editor size %d x %d\n", width, height);
+        return 1;
+    }
+
+    HostFrame frame(display, width, height);
+    if (plugin->dispatch(effEditOpen, 0, 0, frame.handle()) == 0) {
+        std::fprintf(stderr, "nimbraverb: the editor did not open\n");
+        return 1;
+    }
+    frame.runFrame();
+    // The theme button and the ADVANCED button of the editor's footer. Presses alternate between
+    // two points of the button so that none counts as a double-click.
+    for (int i = 0; i < options.theme; ++i) frame.click(i % 2 == 0 ? 60 : 120, 717);
+    if (options.advanced) frame.click(629, 717);
+    for (int i = 0; i < options.frames; ++i) {
+        plugin->dispatch(effEditIdle);
+        frame.runFrame();
+    }
+    const bool written = frame.writePng(options.screenshot);
+    plugin->dispatch(effEditClose);
+    plugin->close();
+    if (!written) {
+        std::fprintf(stderr, "nimbraverb: cannot write %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    std::printf("wrote %s (%d x %d, %d frames)\n", options.screenshot.c_str(), width, height, options.frames);
+    return 0;
+}
+
+}  // namespace
+
+int runEditorCommand(int argc, char** argv) {
+    EditorOptions options;
+    if (!parseEditorOptions(argc, argv, options)) return 2;
+    if (options.pluginPath.empty()) options.pluginPath = defaultPluginPath();
+    if (options.pluginPath.empty()) {
+        std::fprintf(stderr, "nimbraverb: no plug-in found beside this program; name one with --plugin PATH\n");
+        return 1;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "nimbraverb: cannot open the X display (is DISPLAY set?)\n");
+        return 1;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if ((options.theme > 0 || options.advanced) && !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "nimbraverb: the X server has no XTest extension for --theme/--advanced\n");
+        XCloseDisplay(display);
+        return 1;
+    }
+    const int result = embedEditor(display, options);
+    XCloseDisplay(display);
+    return result;
+}
+
+}  // namespace host
