@@ -12,7 +12,7 @@ namespace editor {
 /// outside the guard so that it is released on both paths. Editor thread.
 template <class Body>
 void runEditorMessage(PluginInstance& instance, Body&& body) {
-    std::lock_guard<std::mutex> lock(instance.controlLock);
+    std::lock_guard lock(instance.controlLock);
     shield::guarded(shield::kEditorWndProc, body, [] {});
 }
 

@@ -184,10 +184,9 @@ VstIntPtr dispatch(AEffect* effect, int32_t opcode, int32_t index, VstIntPtr val
     const auto body = [&] { return instanceOpcode(effect, *instance, opcode, index, value, ptr, opt); };
     const auto fallback = [&] { return recoverFromFault(*instance); };
     // A key arriving while this thread forwards one is refused. Any other call made from inside
-    // a key forwarded to this instance's editor (a host answering the editor's notification, say)
-    // runs under the controlLock this thread already holds.
+    // an editor message or a forwarded key (a host answering the editor's notification, say)
+    // takes the recursive controlLock again on the thread that holds it.
     if (opcode == effEditKeyDown && isForwardingKey()) return 0;
-    if (isForwardingKeyTo(*instance)) return shield::guarded(shield::kDispatcher, body, fallback);
-    std::lock_guard<std::mutex> lock(instance->controlLock);
+    std::lock_guard lock(instance->controlLock);
     return shield::guarded(shield::kDispatcher, body, fallback);
 }

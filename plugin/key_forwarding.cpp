@@ -92,7 +92,6 @@ int32_t translateHostKey(int32_t character, VstIntPtr hostKey) {
 
 bool isForwardingKey() { return forwardingTo != nullptr; }
 
-bool isForwardingKeyTo(const PluginInstance& instance) { return forwardingTo == &instance; }
 
 void endKeyForwarding() { forwardingTo = nullptr; }
 

@@ -40,9 +40,6 @@ int32_t translateHostKey(int32_t character, VstIntPtr hostKey);
 /// True while this thread is handing a key to the editor (a key arriving meanwhile is refused).
 bool isForwardingKey();
 
-/// True while this thread is handing a key to `instance`'s editor, holding its controlLock.
-bool isForwardingKeyTo(const PluginInstance& instance);
-
 /// Clears this thread's forwarding mark after a forwarded key was cut short by a fault.
 void endKeyForwarding();
 

@@ -42,7 +42,10 @@ struct PluginInstance {
     int64_t perfStart = 0;
 
     std::string chunkText;  // the last effGetChunk answer; lives until the next call or effClose
-    std::mutex controlLock;  // dispatcher calls and editor messages; never the audio thread
+    // Dispatcher calls and editor messages; never the audio thread. Recursive because a host may
+    // call the dispatcher from inside a callback the editor makes while it holds the lock (an
+    // automation notification answered with a display query on the same thread).
+    std::recursive_mutex controlLock;
 
     PluginInstance(AEffect* descriptor, audioMasterCallback callback);
     PluginInstance(const PluginInstance&) = delete;

@@ -103,11 +103,11 @@ TEST_F(EditorWindowLife, ARepaintRequestFromAnotherThreadShowsTheChange) {
     ASSERT_TRUE(editor::openEditor(instance, host_->handle()));
     expectEmbeddedEditor();
     const int framesAfterOpen = [&] {
-        std::lock_guard<std::mutex> lock(instance.controlLock);
+        std::lock_guard lock(instance.controlLock);
         return instance.editorCaches.animationFrame;
     }();
     {
-        std::lock_guard<std::mutex> lock(instance.controlLock);
+        std::lock_guard lock(instance.controlLock);
         instance.engine.setBright(1.0f);
     }
     instance.requestRepaint();
@@ -117,7 +117,7 @@ TEST_F(EditorWindowLife, ARepaintRequestFromAnotherThreadShowsTheChange) {
     EXPECT_TRUE(HostWindow::waitFor([&] { return (host_->pixel(114 + 38, 118) & 0xFF) > 200; }))
         << std::hex << host_->pixel(114 + 38, 118);
     {
-        std::lock_guard<std::mutex> lock(instance.controlLock);
+        std::lock_guard lock(instance.controlLock);
         EXPECT_GT(instance.editorCaches.animationFrame, framesAfterOpen);
     }
     EXPECT_TRUE(editor::closeEditor(instance));

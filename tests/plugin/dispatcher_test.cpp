@@ -247,7 +247,7 @@ TEST_F(KeyForwarding, CallsMadeWhileForwardingAKeyDoNotDeadlock) {
         nestedAnswers[0] = dispatch(target, effGetParamDisplay, 0, 0, text, 0.0f);
         nestedAnswers[1] = dispatch(target, effEditKeyDown, 0, VKEY_ESCAPE, nullptr, 0.0f);
     };
-    std::lock_guard<std::mutex> lock(instance->controlLock);  // as the dispatcher holds it
+    std::lock_guard lock(instance->controlLock);  // as the dispatcher holds it
     EXPECT_EQ(editKeyDown(*instance, 0, VKEY_ESCAPE, reenter), 1);
     EXPECT_EQ(nestedAnswers[0], 1);
     EXPECT_EQ(nestedAnswers[1], 0);

@@ -304,7 +304,7 @@ TEST_F(InProcessPrograms, RandomizeAndProgramsChangeSafelyWhileAudioRuns) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < end) {
         {
-            std::lock_guard<std::mutex> lock(instance->controlLock);  // as the editor calls it
+            std::lock_guard lock(instance->controlLock);  // as the editor calls it
             randomizeProgram(*instance);
         }
         if (random() % 4 == 0) dispatch(effect, effSetProgram, 0, static_cast<VstIntPtr>(random() % 112), nullptr, 0.0f);
