@@ -1,5 +1,7 @@
 // Faults inside the host entries of the loaded plug-in are contained, logged and answered safely.
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,13 +80,32 @@ TEST_F(ShieldedEntries, FaultingBlockPassesInputThroughAndTheNextBlockRuns) {
     EXPECT_NE(b.outLeft, b.inLeft);
 }
 
-TEST_F(ShieldedEntries, DispatcherFaultAnswersZero) {
-    // A host that passes a bad destination pointer: the write faults inside the dispatcher.
-    void* badDestination = reinterpret_cast<void*>(16);
-    EXPECT_EQ(effect->dispatcher(effect, effGetEffectName, 0, 0, badDestination, 0.0f), 0);
-    EXPECT_NE(log().find("  Component: VSTDispatcher\n"), std::string::npos) << log();
-    // And the dispatcher keeps working afterwards.
+TEST_F(ShieldedEntries, DispatcherFaultOnAnInaccessiblePageAnswersZero) {
+    // A host whose destination buffer lies in a page it has made inaccessible: the plug-in's
+    // own write faults inside the dispatcher, for the identity text and for the chunk address.
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    void* page = mmap(nullptr, static_cast<size_t>(pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    ASSERT_EQ(mprotect(page, static_cast<size_t>(pageSize), PROT_NONE), 0);
+    EXPECT_EQ(effect->dispatcher(effect, effGetEffectName, 0, 0, page, 0.0f), 0);
+    EXPECT_EQ(effect->dispatcher(effect, effGetChunk, 0, 0, page, 0.0f), 0);
+    munmap(page, static_cast<size_t>(pageSize));
+
+    const std::string text = log();
+    size_t records = 0;
+    for (size_t at = text.find("[NIMBRA HOST SHIELD ACTIVE]"); at != std::string::npos;
+         at = text.find("[NIMBRA HOST SHIELD ACTIVE]", at + 1))
+        ++records;
+    EXPECT_EQ(records, 2u) << text;
+    EXPECT_NE(text.find("  Component: VSTDispatcher\n  Exception: 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)\n"),
+              std::string::npos)
+        << text;
+
+    // The dispatcher keeps working afterwards, and the instance is intact.
     char name[64] = {};
     EXPECT_EQ(effect->dispatcher(effect, effGetEffectName, 0, 0, name, 0.0f), 1);
     EXPECT_STREQ(name, "NimbraVerb");
+    void* chunk = nullptr;
+    EXPECT_GT(effect->dispatcher(effect, effGetChunk, 0, 0, &chunk, 0.0f), 0);
+    EXPECT_NE(chunk, nullptr);
 }
