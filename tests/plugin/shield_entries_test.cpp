@@ -18,7 +18,8 @@ namespace {
 
 bool crashInHostCallback = false;
 
-VstIntPtr faultyHost(AEffect*, int32_t opcode, int32_t, VstIntPtr, void*, float) {
+// Not instrumented: the sanitizer would stop at the null store before the fault it makes.
+__attribute__((no_sanitize("undefined"))) VstIntPtr faultyHost(AEffect*, int32_t opcode, int32_t, VstIntPtr, void*, float) {
     if (opcode == audioMasterGetTime && crashInHostCallback) {
         volatile int* nowhere = nullptr;
         *nowhere = 1;  // a host bug inside the block
