@@ -115,7 +115,7 @@ TEST_F(AudioEntry, BlockRunsWithFlushToZeroAndRestoresTheCallersMode) {
     e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
 }
 
-TEST_F(AudioEntry, SteadyStateBlocksDoNotAllocate) {
+TEST_F(AudioEntry, SteadyStateBlocksAndAutomationDoNotAllocate) {
     if (!testing_support::AllocationScope::available()) GTEST_SKIP() << "the sanitizer runtime owns malloc";
     StereoBuffers b(512);
     testing_support::fillNoise(b.inLeft, 1, 0.5f);
@@ -124,7 +124,11 @@ TEST_F(AudioEntry, SteadyStateBlocksDoNotAllocate) {
     size_t allocations = 0;
     {
         testing_support::AllocationScope scope;
-        for (int i = 0; i < 200; ++i) plugin->process(b.inputs, b.outputs, 512);
+        for (int i = 0; i < 200; ++i) {
+            plugin->process(b.inputs, b.outputs, 512);
+            plugin->setParameter(i % 20, static_cast<float>(i % 9) / 8.0f);  // automation on the audio thread
+            (void)plugin->getParameter(i % 20);
+        }
         allocations = scope.count();
     }
     EXPECT_EQ(allocations, 0u);
