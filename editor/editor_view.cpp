@@ -1,9 +1,11 @@
 #include "editor/editor_view.h"
 
 #include "editor/advanced_input.h"
+#include "editor/eq_display_reader.h"
 #include "editor/frame_model_reader.h"
 #include "editor/frame_tick.h"
 #include "editor/gdiplus/raster_frame.h"
+#include "editor/vault_reader.h"
 #include "platform/clock.h"
 #include "plugin/plugin_instance.h"
 
@@ -23,7 +25,16 @@ void paintFrame(PluginInstance& instance, EditorResources& resources, platform::
     stale.staticLayer = instance.needsRepaint.exchange(0, std::memory_order_acq_rel) != 0;
     stale.eqLayer = caches.displayLayerDirty != 0;
     const vector::FrameModel model = readFrameModel(instance);
-    vector::paintVectorFrame(canvas, resources.layers, model, stale);
+    const vector::EqDisplayModel eqDisplay = readEqDisplayModel(instance);
+    vector::VaultModel vault;
+    vector::FrameOverlays overlays;
+    overlays.eqDisplay = &eqDisplay;
+    if (instance.browser.vaultOpen) {
+        vault = readVaultModel(instance);
+        overlays.vault = &vault;
+    }
+    vector::paintVectorFrame(canvas, resources.layers, model, stale, &overlays);
+    if (overlays.curvesRebuilt) instance.browser.curvesDirty = 0;
     if (stale.staticLayer) instance.needsRepaint.store(1, std::memory_order_relaxed);
     caches.displayLayerDirty = stale.eqLayer ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/vector/advanced_panel.h"
 #include "editor/vector/eq_background.h"
+#include "editor/vector/eq_readouts.h"
 #include "editor/vector/footer.h"
 #include "editor/vector/layout_tables.h"
 #include "editor/vector/main_panel.h"
@@ -48,7 +49,8 @@ void drawWindowBorder(VectorCanvas& canvas) {
     canvas.strokeRoundedRect({0.5f, 0.5f, 1179.5f, 739.5f}, 6.0f, kWindowBorderColour, 1.0f);
 }
 
-void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model, LayerStaleness& stale) {
+void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model, LayerStaleness& stale,
+                      FrameOverlays* overlays) {
     const bool staticCached = refreshLayer(canvas, layers.staticLayer, kStaticLayerWidth, kStaticLayerHeight,
                                            stale.staticLayer,
                                            [&](VectorCanvas& target) { drawMainPanelLayer(target, model); });
@@ -64,6 +66,9 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
     } else {
         drawEqBackground(canvas, model.theme);
     }
+    if (overlays && overlays->eqDisplay) {
+        overlays->curvesRebuilt = drawEqDisplay(canvas, *overlays->eqDisplay, layers.eqDisplay);
+    }
     canvas.restore();
 
     if (staticCached) {
@@ -76,7 +81,9 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
     }
     if (model.advancedOpen) drawAdvancedPanel(canvas, model);
     drawFooterControls(canvas, model);
+    if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
     drawWindowBorder(canvas);
+    if (overlays && overlays->vault) drawPresetVault(canvas, *overlays->vault);
     canvas.restore();
 }
 

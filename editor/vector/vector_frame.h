@@ -3,20 +3,31 @@
 
 #include <memory>
 
+#include "editor/vector/eq_display.h"
 #include "editor/vector/frame_model.h"
+#include "editor/vector/preset_vault.h"
 #include "platform/vector_canvas.h"
 
 namespace editor::vector {
 
-/// The two cached layers, made by the window's canvas on the editor thread and released with
-/// the window. Editor thread only.
+/// The two cached layers and the EQ display's cached paths, made by the window's canvas on the
+/// editor thread and released with the window. Editor thread only.
 struct VectorLayers {
     std::unique_ptr<platform::Layer> staticLayer;  ///< 1180 × 258: main panel and header
     std::unique_ptr<platform::Layer> eqLayer;      ///< 1180 × 740: EQ display background
+    EqDisplayCache eqDisplay;                      ///< curve paths and the analyzer's fill
     void release() {
         staticLayer.reset();
         eqLayer.reset();
+        eqDisplay.release();
     }
+};
+
+/// What a frame draws over the EQ background and on top of everything, read per paint.
+struct FrameOverlays {
+    const EqDisplayModel* eqDisplay = nullptr;  ///< null: the display shows its background only
+    const VaultModel* vault = nullptr;          ///< null: the vault is closed
+    bool curvesRebuilt = false;                 ///< out: the EQ curves were rebuilt this frame
 };
 
 /// Which layers are stale. The frame clears a flag once its layer holds fresh content; a flag
@@ -27,10 +38,11 @@ struct LayerStaleness {
     bool eqLayer = true;
 };
 
-/// Draws one whole frame into the canvas: clear, the EQ layer under the display clip, the static
-/// layer, the advanced panel while open, the footer controls and the window border.
+/// Draws one whole frame into the canvas: clear; under the display clip the EQ layer and the
+/// display's curves, nodes and analyzer; the static layer, the advanced panel while open, the
+/// footer controls with the display's footer parts, the window border and, while open, the vault.
 void paintVectorFrame(platform::VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model,
-                      LayerStaleness& stale);
+                      LayerStaleness& stale, FrameOverlays* overlays = nullptr);
 
 /// The window border, last of the frame's own content.
 void drawWindowBorder(platform::VectorCanvas& canvas);
