@@ -1,22 +1,27 @@
 #include "editor/advanced_input.h"
 
+#include "editor/input/control_hits.h"
+#include "editor/input/input_tables.h"
+#include "editor/input/parameter_changes.h"
+#include "editor/vector/layout_tables.h"
+#include "plugin/parameter_table.h"
 #include "plugin/plugin_instance.h"
 
 namespace editor {
 
 namespace {
 
-// Rectangles include both edges.
-bool inside(int x, int y, int left, int top, int right, int bottom) {
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
+using input::PixelRect;
 
 constexpr int kHeaderStripBottom = 42;
+constexpr int32_t kAdvancedDragBase = 100;
+constexpr int32_t kSyncDivisions = 7;
 
-bool overThemeButton(int x, int y) { return inside(x, y, 16, 700, 176, 734); }
-bool overAdvancedButton(int x, int y) { return inside(x, y, 576, 702, 682, 732); }
-bool overPanel(int x, int y) { return inside(x, y, 24, 378, 1156, 664); }
-bool overPanelClose(int x, int y) { return inside(x, y, 1066, 386, 1142, 408); }
+constexpr PixelRect kThemeButtonPress{{16, 176}, {698, 738}};
+constexpr PixelRect kThemeButtonHover{{16, 176}, {700, 734}};
+constexpr PixelRect kAdvancedButton{{576, 682}, {702, 732}};
+constexpr PixelRect kPanelClose{{1066, 1142}, {386, 408}};
+constexpr PixelRect kSyncButton{{42, 166}, {626, 652}};
 
 bool setFlag(uint8_t& flag, bool value) {
     const uint8_t next = value ? 1 : 0;
@@ -25,31 +30,63 @@ bool setFlag(uint8_t& flag, bool value) {
     return true;
 }
 
+bool setIndex(int32_t& field, int32_t value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+void markStatic(PluginInstance& instance) { instance.needsRepaint.store(1, std::memory_order_relaxed); }
+
+void selectSpaceButton(PluginInstance& instance, int32_t button) {
+    const int32_t model = vector::kSpaceButtonTable[static_cast<size_t>(button)].model;
+    input::setParameterAndNotify(instance, kParamModel, static_cast<float>(model) / 15.0f);
+}
+
+void advanceSync(PluginInstance& instance) {
+    const int32_t next = (instance.engine.preSync + 1) % kSyncDivisions;
+    input::setParameterAndNotify(instance, kParamPreSync, static_cast<float>(next) / 6.0f);
+}
+
+// The open panel takes every press inside it, so none reaches the EQ display below.
+void pressPanel(PluginInstance& instance, int x, int y) {
+    if (kPanelClose.holds(x, y)) {
+        instance.browser.advancedOpen = 0;
+        markStatic(instance);
+        return;
+    }
+    if (const int32_t button = input::spaceButtonAt(x, y); button >= 0) {
+        selectSpaceButton(instance, button);
+        return;
+    }
+    if (kSyncButton.holds(x, y)) {
+        advanceSync(instance);
+        return;
+    }
+    if (const int32_t knob = input::advancedKnobAt(x, y); knob >= 0) {
+        instance.interaction.lastControl = knob;
+        instance.interaction.dragTarget = kAdvancedDragBase + knob;
+    }
+}
+
 }  // namespace
 
 bool pressAdvancedControls(PluginInstance& instance, int x, int y) {
     EditorBrowserState& browser = instance.browser;
     if (browser.vaultOpen || y <= kHeaderStripBottom) return false;
-    if (y >= 698 && y <= 738) {
-        if (x >= 16 && x <= 176) {
-            browser.theme = (browser.theme + 1) % 3;
-            instance.needsRepaint.store(1, std::memory_order_relaxed);
-            instance.editorCaches.displayLayerDirty = 1;
-            return true;
-        }
-        if (overAdvancedButton(x, y)) {
-            browser.advancedOpen = browser.advancedOpen ? 0 : 1;
-            instance.needsRepaint.store(1, std::memory_order_relaxed);
-            return true;
-        }
-        return false;
+    if (kThemeButtonPress.holds(x, y)) {
+        browser.theme = (browser.theme + 1) % 3;
+        markStatic(instance);
+        instance.editorCaches.displayLayerDirty = 1;
+        return true;
     }
-    if (browser.advancedOpen && overPanel(x, y)) {
-        // The open panel takes every press inside it, so none reaches the EQ display below.
-        if (overPanelClose(x, y)) {
-            browser.advancedOpen = 0;
-            instance.needsRepaint.store(1, std::memory_order_relaxed);
-        }
+    if (kAdvancedButton.holds(x, y)) {
+        browser.advancedOpen = browser.advancedOpen ? 0 : 1;
+        markStatic(instance);
+        return true;
+    }
+    if (browser.advancedOpen && input::kAdvancedPanelArea.holds(x, y)) {
+        pressPanel(instance, x, y);
         return true;
     }
     return false;
@@ -57,11 +94,14 @@ bool pressAdvancedControls(PluginInstance& instance, int x, int y) {
 
 bool hoverAdvancedControls(PluginInstance& instance, int x, int y) {
     EditorInteractionState& in = instance.interaction;
-    bool changed = setFlag(in.hoverThemeButton, overThemeButton(x, y));
-    changed = setFlag(in.hoverAdvancedButton, overAdvancedButton(x, y)) || changed;
-    const bool panelOpen = instance.browser.advancedOpen != 0 && overPanel(x, y);
-    changed = setFlag(in.hoverAdvancedClose, panelOpen && overPanelClose(x, y)) || changed;
-    if (changed) instance.needsRepaint.store(1, std::memory_order_relaxed);
+    const bool inPanel = instance.browser.advancedOpen != 0 && input::kAdvancedPanelArea.holds(x, y);
+    bool changed = setFlag(in.hoverThemeButton, kThemeButtonHover.holds(x, y));
+    changed = setFlag(in.hoverAdvancedButton, kAdvancedButton.holds(x, y)) || changed;
+    changed = setFlag(in.hoverAdvancedClose, inPanel && kPanelClose.holds(x, y)) || changed;
+    changed = setFlag(in.hoverSyncButton, inPanel && kSyncButton.holds(x, y)) || changed;
+    changed = setIndex(in.hoverSpaceButton, inPanel ? input::spaceButtonAt(x, y) : -1) || changed;
+    changed = setIndex(in.hoverAdvancedKnob, inPanel ? input::advancedKnobAt(x, y) : -1) || changed;
+    if (changed) markStatic(instance);
     return changed;
 }
 

@@ -1,10 +1,11 @@
 #include "editor/editor_view.h"
 
-#include "editor/advanced_input.h"
+#include "editor/editor_input.h"
 #include "editor/eq_display_reader.h"
 #include "editor/frame_model_reader.h"
 #include "editor/frame_tick.h"
 #include "editor/gdiplus/raster_frame.h"
+#include "editor/input/input_surface.h"
 #include "editor/vault_reader.h"
 #include "platform/clock.h"
 #include "plugin/plugin_instance.h"
@@ -49,18 +50,17 @@ void handleEditorMessage(PluginInstance& instance, EditorResources& resources, p
             if (runFrameTick(instance, platform::performanceCounter())) window.invalidate();
             return;
         case WindowMessageKind::mouseDown:
-            instance.editorCaches.idleFrames = 0;
-            pressAdvancedControls(instance, message.x, message.y);
-            window.invalidate();
-            return;
+        case WindowMessageKind::mouseMove:
+        case WindowMessageKind::mouseUp:
         case WindowMessageKind::doubleClick:
         case WindowMessageKind::rightDown:
-            instance.editorCaches.idleFrames = 0;
-            window.invalidate();
+        case WindowMessageKind::wheel:
+        case WindowMessageKind::keyDown:
+        case WindowMessageKind::character: {
+            WindowInputSurface surface(instance, window);
+            handleInputMessage(instance, surface, message);
             return;
-        case WindowMessageKind::mouseMove:
-            if (hoverAdvancedControls(instance, message.x, message.y)) window.invalidate();
-            return;
+        }
         case WindowMessageKind::destroy:
             resources.release();
             return;

@@ -23,8 +23,8 @@ struct EditorResources {
 /// Editor thread, under the control lock.
 void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas);
 
-/// Handles one message: paint, the frame timer, button presses (which end an idle spell) and
-/// destroy (which releases the resources). Editor thread, under the control lock and the guard.
+/// Handles one message: paint, the frame timer, pointer and key input, and destroy (which
+/// releases the resources). Editor thread, under the control lock and the guard.
 void handleEditorMessage(PluginInstance& instance, EditorResources& resources, platform::EditorWindow& window,
                          const platform::WindowMessage& message, platform::VectorCanvas* canvas);
 

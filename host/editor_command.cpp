@@ -1,6 +1,7 @@
-// The editor subcommand: a real top-level X window, the editor embedded through effEditOpen,
-// real pointer input through XTest for the theme and ADVANCED buttons, a capture of the window
-// with XGetImage, and effEditClose.
+// The editor subcommand: a real top-level X window with the editor embedded through
+// effEditOpen. With --screenshot it clicks the theme and ADVANCED buttons through XTest, captures
+// the window with XGetImage and closes; without, it stays open for a person to use, with audio
+// looped through the plug-in in real time, until the window is closed or Ctrl-C.
 
 #include "host/editor_command.h"
 
@@ -9,7 +10,11 @@
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
 
+#include <poll.h>
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/demo_signal.h"
+#include "host/live_audio.h"
 #include "host/loaded_plugin.h"
+#include "host/wav_file.h"
 
 namespace host {
 
@@ -26,11 +34,44 @@ namespace {
 
 struct EditorOptions {
     std::string pluginPath;
-    std::string screenshot;
+    std::string screenshot;  // empty: the interactive editor
     int frames = 30;
     int program = -1;
     int theme = 0;
     bool advanced = false;
+    bool picturesOnly = false;  // --frames, --theme or --advanced given
+    std::string inPath;         // interactive: the sound to loop ("" the demo signal)
+    std::string outPath;        // interactive: where the output goes ("" dropped)
+};
+
+constexpr int kBlockSize = 512;
+constexpr int kIdlePollMs = 50;  // how often the interactive loop looks at Ctrl-C and idles the editor
+
+// Set by SIGINT and SIGTERM while the interactive editor runs.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+/// Turns Ctrl-C and SIGTERM into a request to close the editor, for as long as it lives.
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction action {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
 };
 
 constexpr auto kFramePeriod = std::chrono::milliseconds(16);
@@ -49,6 +90,7 @@ bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
         const std::string arg = argv[i];
         if (arg == "--advanced") {
             options.advanced = true;
+            options.picturesOnly = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -62,6 +104,8 @@ bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
         else if (arg == "--frames") ok = parseInt(v, 1, 100000, options.frames);
         else if (arg == "--program") ok = parseInt(v, 0, 1 << 20, options.program);
         else if (arg == "--theme") ok = parseInt(v, 0, 2, options.theme);
+        else if (arg == "--in") options.inPath = v;
+        else if (arg == "--out") options.outPath = v;
         else {
             std::fprintf(stderr, "nimbraverb: unknown option %s\n", arg.c_str());
             return false;
@@ -70,9 +114,14 @@ bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
             std::fprintf(stderr, "nimbraverb: bad value for %s: %s\n", arg.c_str(), v);
             return false;
         }
+        if (arg == "--frames" || arg == "--theme") options.picturesOnly = true;
     }
-    if (options.screenshot.empty()) {
-        std::fprintf(stderr, "nimbraverb: editor needs --screenshot FILE.png\n");
+    if (options.screenshot.empty() && options.picturesOnly) {
+        std::fprintf(stderr, "nimbraverb: --frames, --theme and --advanced need --screenshot FILE.png\n");
+        return false;
+    }
+    if (!options.screenshot.empty() && (!options.inPath.empty() || !options.outPath.empty())) {
+        std::fprintf(stderr, "nimbraverb: --in and --out belong to the interactive editor (without --screenshot)\n");
         return false;
     }
     return true;
@@ -87,6 +136,18 @@ public:
                                       static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
                                       BlackPixel(display_, screen));
         XStoreName(display_, window_, "NimbraVerb");
+        // A fixed size, and the window manager's close button delivered as a message.
+        XSizeHints* hints = XAllocSizeHints();
+        if (hints != nullptr) {
+            hints->flags = PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = width;
+            hints->min_height = hints->max_height = height;
+            XSetWMNormalHints(display_, window_, hints);
+            XFree(hints);
+        }
+        wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display_, window_, &wmDeleteWindow_, 1);
         XSelectInput(display_, window_, StructureNotifyMask);
         XMapWindow(display_, window_);
         XEvent event;
@@ -102,6 +163,24 @@ public:
     HostFrame& operator=(const HostFrame&) = delete;
 
     void* handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window_)); }
+
+    /// Drains the host's events; true once the window was asked to close (WM_DELETE_WINDOW).
+    bool closeRequested() {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == ClientMessage && event.xclient.window == window_ &&
+                event.xclient.message_type == wmProtocols_ &&
+                static_cast<Atom>(event.xclient.data.l[0]) == wmDeleteWindow_) {
+                closing_ = true;
+            }
+            if (event.type == UnmapNotify && event.xunmap.window == window_) {
+                std::printf("the editor hid its window; press Ctrl-C to end\n");
+                std::fflush(stdout);
+            }
+        }
+        return closing_;
+    }
 
     /// Gives the host's loop one frame: drains its events and sleeps out the period.
     void runFrame() {
@@ -165,32 +244,46 @@ private:
     Window window_ = 0;
     int width_;
     int height_;
+    Atom wmProtocols_ = 0;
+    Atom wmDeleteWindow_ = 0;
+    bool closing_ = false;
 };
 
-int embedEditor(Display* display, const EditorOptions& options) {
-    std::string error;
-    auto plugin = LoadedPlugin::load(options.pluginPath, error);
-    if (!plugin) {
-        std::fprintf(stderr, "nimbraverb: %s\n", error.c_str());
-        return 1;
-    }
-    plugin->start(48000.0f, 512);
-    if (options.program >= 0) plugin->dispatch(effSetProgram, 0, options.program);
-
+// The editor's size as the plug-in reports it; false (after saying why) when unusable.
+bool editorSize(LoadedPlugin& plugin, int& width, int& height) {
     ERect* rect = nullptr;
-    if (plugin->dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
         std::fprintf(stderr, "nimbraverb: the plug-in reports no editor size\n");
-        return 1;
+        return false;
     }
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
     if (width < 1 || height < 1 || width > 8192 || height > 8192) {
         std::fprintf(stderr, "nimbraverb: unusable editor size %d x %d\n", width, height);
-        return 1;
+        return false;
     }
+    return true;
+}
+
+bool selectProgram(LoadedPlugin& plugin, int program) {
+    if (program < 0) return true;
+    if (program >= plugin.effect()->numPrograms) {
+        std::fprintf(stderr, "nimbraverb: program %d does not exist (0..%d)\n", program, plugin.effect()->numPrograms - 1);
+        return false;
+    }
+    plugin.dispatch(effSetProgram, 0, program);
+    return true;
+}
+
+int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& options) {
+    plugin.start(48000.0f, kBlockSize);
+    if (!selectProgram(plugin, options.program)) return 2;
+    int width = 0;
+    int height = 0;
+    if (!editorSize(plugin, width, height)) return 1;
 
     HostFrame frame(display, width, height);
-    if (plugin->dispatch(effEditOpen, 0, 0, frame.handle()) == 0) {
+    if (plugin.dispatch(effEditOpen, 0, 0, frame.handle()) == 0) {
         std::fprintf(stderr, "nimbraverb: the editor did not open\n");
         return 1;
     }
@@ -200,18 +293,87 @@ int embedEditor(Display* display, const EditorOptions& options) {
     for (int i = 0; i < options.theme; ++i) frame.click(i % 2 == 0 ? 60 : 120, 717);
     if (options.advanced) frame.click(629, 717);
     for (int i = 0; i < options.frames; ++i) {
-        plugin->dispatch(effEditIdle);
+        plugin.dispatch(effEditIdle);
         frame.runFrame();
     }
     const bool written = frame.writePng(options.screenshot);
-    plugin->dispatch(effEditClose);
-    plugin->close();
+    plugin.dispatch(effEditClose);
+    plugin.close();
     if (!written) {
         std::fprintf(stderr, "nimbraverb: cannot write %s\n", options.screenshot.c_str());
         return 1;
     }
     std::printf("wrote %s (%d x %d, %d frames)\n", options.screenshot.c_str(), width, height, options.frames);
     return 0;
+}
+
+// Waits for the window's close button or Ctrl-C, idling the editor as a host does.
+void runUntilClosed(Display* display, HostFrame& frame, LoadedPlugin& plugin) {
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (stopRequested == 0 && !frame.closeRequested()) {
+        poll(&connection, 1, kIdlePollMs);  // EINTR on Ctrl-C: the loop condition sees it
+        plugin.dispatch(effEditIdle);
+    }
+}
+
+int runInteractive(Display* display, LoadedPlugin& plugin, const EditorOptions& options) {
+    const StopSignals signals;  // from the start: a Ctrl-C while the window opens still ends cleanly
+    StereoAudio input;
+    std::string error;
+    if (options.inPath.empty()) {
+        input = makeDemoSignal(48000);
+    } else if (!readAudioFile(options.inPath, input, error)) {
+        std::fprintf(stderr, "nimbraverb: %s\n", error.c_str());
+        return 1;
+    }
+    if (input.frames() == 0 || input.sampleRate < 8000 || input.sampleRate > 384000) {
+        std::fprintf(stderr, "nimbraverb: %s holds no playable audio\n", options.inPath.c_str());
+        return 1;
+    }
+    plugin.start(static_cast<float>(input.sampleRate), kBlockSize);
+    if (!selectProgram(plugin, options.program)) return 2;
+    int width = 0;
+    int height = 0;
+    if (!editorSize(plugin, width, height)) return 1;
+
+    HostFrame frame(display, width, height);
+    if (plugin.dispatch(effEditOpen, 0, 0, frame.handle()) == 0) {
+        std::fprintf(stderr, "nimbraverb: the editor did not open\n");
+        return 1;
+    }
+    LiveAudio audio;
+    if (!audio.start(plugin, input, kBlockSize, options.outPath, error)) {
+        std::fprintf(stderr, "nimbraverb: %s\n", error.c_str());
+        plugin.dispatch(effEditClose);
+        return 1;
+    }
+    std::printf("playing %s in a loop at %d Hz; close the window or press Ctrl-C to end\n",
+                options.inPath.empty() ? "the demo signal" : options.inPath.c_str(), input.sampleRate);
+    std::fflush(stdout);
+
+    runUntilClosed(display, frame, plugin);
+
+    plugin.dispatch(effEditClose);
+    audio.stop();
+    const double seconds = static_cast<double>(audio.framesPlayed()) / input.sampleRate;
+    plugin.close();
+    if (options.outPath.empty()) {
+        std::printf("played %.1f s\n", seconds);
+    } else {
+        std::printf("played %.1f s, the output is in %s\n", seconds, options.outPath.c_str());
+    }
+    return 0;
+}
+
+int embedEditor(Display* display, const EditorOptions& options) {
+    std::string error;
+    auto plugin = LoadedPlugin::load(options.pluginPath, error);
+    if (!plugin) {
+        std::fprintf(stderr, "nimbraverb: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.screenshot.empty()) return runInteractive(display, *plugin, options);
+    return takeScreenshot(display, *plugin, options);
 }
 
 }  // namespace

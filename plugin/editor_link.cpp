@@ -1,9 +1,10 @@
 // The editor (editor/) owns its window; closing it releases the renderer resources on the
-// editor thread, so teardown has nothing left to release here. Forwarded keys are dropped until
-// the editor offers a key handler for them.
+// editor thread, so teardown has nothing left to release here. Forwarded keys go to the same key
+// handler as the window's own key messages, on the calling thread.
 
 #include "plugin/editor_link.h"
 
+#include "editor/editor_input.h"
 #include "editor/editor_lifecycle.h"
 #include "plugin/plugin_instance.h"
 
@@ -13,4 +14,9 @@ bool closeEditorWindow(PluginInstance& instance) { return editor::closeEditor(in
 
 void releaseEditorResources(PluginInstance& /*instance*/) {}
 
-void deliverKeyToEditor(PluginInstance& /*instance*/, const EditorKeyMessage& /*message*/) {}
+void deliverKeyToEditor(PluginInstance& instance, const EditorKeyMessage& message) {
+    // The dispatcher already holds the lock; taking the recursive lock again states the rule here.
+    std::lock_guard lock(instance.controlLock);
+    editor::handleForwardedKey(instance, message);
+    instance.requestRepaint();
+}
