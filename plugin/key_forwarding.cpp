@@ -1,7 +1,7 @@
 #include "plugin/key_forwarding.h"
 
-#include "plugin/audio_suspension.h"
 #include "plugin/descriptor.h"
+#include "plugin/eq_band_edits.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/program_opcodes.h"
 
@@ -74,13 +74,7 @@ void forward(PluginInstance& instance, int32_t key, int32_t character, EditorKey
 // Removing a band shifts whole filters down: a multi-word change made while no block runs. With
 // a block still running after the wait, the band stays (the key is still taken).
 void removeSelectedBand(PluginInstance& instance) {
-    {
-        AudioSuspension suspension(instance, kStateChangeWaitMs);
-        if (!suspension.quiet()) return;
-        instance.engine.removeEqBand(instance.interaction.selectedBand);
-    }
-    instance.interaction.selectedBand = -1;
-    markSoundChanged(instance);
+    if (removeEqBandEdit(instance, instance.interaction.selectedBand)) instance.interaction.selectedBand = -1;
 }
 
 }  // namespace
@@ -91,7 +85,6 @@ int32_t translateHostKey(int32_t character, VstIntPtr hostKey) {
 }
 
 bool isForwardingKey() { return forwardingTo != nullptr; }
-
 
 void endKeyForwarding() { forwardingTo = nullptr; }
 
