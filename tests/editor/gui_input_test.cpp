@@ -441,8 +441,11 @@ protected:
         if (!server_->available()) GTEST_SKIP() << server_->skipReason();
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
-        inPath_ = ::testing::TempDir() + "interactive_in.wav";
-        outPath_ = ::testing::TempDir() + "interactive_out.wav";
+        // ctest runs the cases of this suite side by side: each gets files of its own.
+        const std::string stem = ::testing::TempDir() + "nimbraverb_interactive_" + std::to_string(getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        inPath_ = stem + "_in.wav";
+        outPath_ = stem + "_out.wav";
         std::remove(outPath_.c_str());
         writeToneWav(inPath_, 48000, 24000);
     }
@@ -452,6 +455,8 @@ protected:
             waitpid(pid_, nullptr, 0);
         }
         if (display_ != nullptr) XCloseDisplay(display_);
+        std::remove(inPath_.c_str());
+        std::remove(outPath_.c_str());
     }
 
     void start() {

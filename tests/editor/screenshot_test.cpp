@@ -89,7 +89,7 @@ protected:
 
     /// Runs the editor command with the options; the picture it wrote.
     std::unique_ptr<Picture> screenshot(const std::string& name, const std::string& options) {
-        const std::string path = ::testing::TempDir() + "nimbraverb_editor_" + name + ".png";
+        const std::string path = ::testing::TempDir() + "nimbraverb_editor_" + std::to_string(getpid()) + "_" + name + ".png";
         std::remove(path.c_str());
         const std::string command = std::string("\"") + NIMBRA_HOST_TOOL + "\" editor --screenshot \"" + path +
                                     "\" --frames 12 " + options + " > /dev/null";
