@@ -13,8 +13,9 @@
 // Every way the host enters the plug-in runs its body inside the host shield: a fault is logged
 // and answered with the entry's harmless value instead of taking the host down. What a body
 // holds across a possible fault is taken outside the guarded call, so that it is released on
-// both paths: the block counter and the floating-point mode here, the control lock inside `dispatch`, which guards its locked part
-// itself (a fault there is caught by that inner guard; this one covers the rest).
+// both paths: the block counter and the floating-point mode here, the control lock inside
+// `dispatch`, which guards its locked part itself (a fault there is caught by that inner guard;
+// this one covers the rest).
 
 VstIntPtr dispatcherEntry(AEffect* effect, int32_t opcode, int32_t index, VstIntPtr value, void* ptr, float opt) {
     return shield::guarded(
