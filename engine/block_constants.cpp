@@ -29,6 +29,7 @@ void snapshotTank(const TankLines& lines, TankCoefficients& tank) {
         tank.modDepth[k] = lines.modDepth[k];
         tank.midGain[k] = lines.midGain[k];
         tank.lowRelative[k] = lines.lowRelative[k];
+        tank.lowRelativeMinusOne[k] = tank.lowRelative[k] - 1.0f;
         tank.highRelative[k] = lines.highRelative[k];
         tank.airGain[k] = lines.airGain[k];
         tank.dcPole[k] = lines.dcPole[k];
@@ -41,7 +42,10 @@ void snapshotEqSlots(const ReverbEngine& engine, BlockConstants& constants) {
     const int32_t count = std::clamp(engine.eqBandCount.load(), 0, kEqBandSlots);
     constants.eqSlotCount = 0;
     for (int32_t slot = 0; slot < count; ++slot) {
-        if (engine.eqBands[static_cast<size_t>(slot)].enabled) constants.eqSlots[static_cast<size_t>(constants.eqSlotCount++)] = slot;
+        if (!engine.eqBands[static_cast<size_t>(slot)].enabled) continue;
+        const auto n = static_cast<size_t>(constants.eqSlotCount++);
+        constants.eqSlots[n] = slot;
+        constants.eqCoefficients[n] = StereoBiquadCoefficients::of(engine.eqFilters[static_cast<size_t>(slot)]);
     }
 }
 
@@ -89,6 +93,8 @@ void computeBlockConstants(const ReverbEngine& engine, int32_t pdTarget, bool fr
 
     c.highPassOn = engine.preLowCutHz.load() > 22.0f;
     c.lowPassOn = engine.preHighCutHz.load() < 19500.0f;
+    c.preHighPass = StereoBiquadCoefficients::of(engine.preHighPass);
+    c.preLowPass = StereoBiquadCoefficients::of(engine.preLowPass);
 
     c.preEcho = engine.preEcho;
     c.erLevel = engine.erLevel;
@@ -109,5 +115,6 @@ void computeBlockConstants(const ReverbEngine& engine, int32_t pdTarget, bool fr
     c.extraDiffusersOn = c.model == kSpaceModel;
 
     snapshotEqSlots(engine, c);
+    c.earlyTaps = EarlyTapLayout::of(engine.earlyReflections);
     snapshotTank(engine.tankLines, c.tank);
 }

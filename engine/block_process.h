@@ -1,11 +1,14 @@
 #pragma once
-// Internal to the block process: the values computed once per block and the per-sample stages.
-// Every stage runs on the audio thread.
+// Internal to the block process: the values taken or computed once per block, and single-sample
+// entries to the stages (the block process itself runs them through block_kernel.h). Every
+// stage runs on the audio thread.
 
 #include <array>
 #include <cstdint>
 
+#include "engine/early_tap_layout.h"
 #include "engine/reverb_engine.h"
+#include "engine/simd4.h"
 
 /// Snapshot of the tank coefficients other threads write, taken once per block.
 struct TankCoefficients {
@@ -15,11 +18,31 @@ struct TankCoefficients {
     alignas(64) std::array<float, kTankLineCount> modDepth{};
     alignas(64) std::array<float, kTankLineCount> midGain{};
     alignas(64) std::array<float, kTankLineCount> lowRelative{};
+    alignas(64) std::array<float, kTankLineCount> lowRelativeMinusOne{};  ///< lowRelative - 1
     alignas(64) std::array<float, kTankLineCount> highRelative{};
     alignas(64) std::array<float, kTankLineCount> airGain{};
     alignas(64) std::array<float, kTankLineCount> dcPole{};
     alignas(64) std::array<float, kTankLineCount> dcGain{};
     alignas(64) std::array<float, kTankLineCount> maxDelay{};  ///< buffer length - 8
+};
+
+/// Biquad coefficients taken once per block, each in both lanes (left, right).
+struct StereoBiquadCoefficients {
+    simd::Double2 b0 = simd::Double2::splat(1.0);
+    simd::Double2 b1 = simd::Double2::splat(0.0);
+    simd::Double2 b2 = simd::Double2::splat(0.0);
+    simd::Double2 a1 = simd::Double2::splat(0.0);
+    simd::Double2 a2 = simd::Double2::splat(0.0);
+    /// b0 = 1, b1 = a1, b2 = a2: the filter passes its input unchanged while its states are 0
+    /// (a bell or shelf at 0 dB).
+    bool identity = false;
+
+    static StereoBiquadCoefficients of(const Biquad& filter) {
+        // Each coefficient is read once, so the flag describes the values in use.
+        const double b0 = filter.b0, b1 = filter.b1, b2 = filter.b2, a1 = filter.a1, a2 = filter.a2;
+        return {simd::Double2::splat(b0), simd::Double2::splat(b1), simd::Double2::splat(b2),
+                simd::Double2::splat(a1), simd::Double2::splat(a2), b0 == 1.0 && b1 == a1 && b2 == a2};
+    }
 };
 
 /// Everything the per-sample stages need that does not change within a block.
@@ -58,6 +81,8 @@ struct BlockConstants {
 
     bool highPassOn = false;
     bool lowPassOn = false;
+    StereoBiquadCoefficients preHighPass;
+    StereoBiquadCoefficients preLowPass;
 
     // Parameters and model levels read by the stages.
     float preEcho = 0.0f;
@@ -75,10 +100,12 @@ struct BlockConstants {
     bool vintageOn = false;         ///< Vintage model: low-passed colouring of the tank output
     bool extraDiffusersOn = false;  ///< Space model: two more input diffusers per channel
 
-    // Post-EQ slots to run, in slot order.
+    // Post-EQ slots to run, in slot order, with their coefficients.
     std::array<int32_t, kEqBandSlots> eqSlots{};
+    std::array<StereoBiquadCoefficients, kEqBandSlots> eqCoefficients{};  ///< of eqSlots[n]
     int32_t eqSlotCount = 0;
 
+    EarlyTapLayout earlyTaps;
     TankCoefficients tank;
 };
 
@@ -89,35 +116,27 @@ struct DetectorGains {
     float erDuck = 1.0f;         ///< the gentler ducking of the early reflections
 };
 
-/// Tank inputs and early reflections produced by the input stage for one sample.
-struct TankFeed {
-    StereoSample tankInput;
-    StereoSample early;
-};
-
 /// Fills the per-block constants from the engine's current settings.
 void computeBlockConstants(const ReverbEngine& engine, int32_t pdTarget, bool freeze, BlockConstants& constants);
 
 /// Input high-pass and low-pass, when enabled.
 StereoSample filterInput(ReverbEngine& engine, const BlockConstants& constants, StereoSample raw);
-/// Pre-delay read, pre-echo and pre-delay write; returns the delayed signal.
+/// Pre-delay read, pre-echo and pre-delay write at the engine's smoothed pre-delay; returns the
+/// delayed signal.
 StereoSample runPredelay(ReverbEngine& engine, const BlockConstants& constants, StereoSample filtered);
-/// Early reflections, input diffusion and input saturation; `allpassReads` holds this sample's
-/// delayed values of every allpass slot.
-TankFeed feedTank(ReverbEngine& engine, const BlockConstants& constants, StereoSample delayed, const float* allpassReads);
-
 /// Level detector, transient gain and ducking from the raw input.
 DetectorGains runDetector(ReverbEngine& engine, const BlockConstants& constants, StereoSample raw);
 
 /// One sample of the feedback delay network; returns the tank's stereo output.
 StereoSample runTank(ReverbEngine& engine, const BlockConstants& constants, StereoSample input, float transientGain);
 
-/// Output diffusers, stereo image, vintage colouring, wet and early levels, post EQ.
+/// Output diffusers, stereo image, vintage colouring, wet and early levels, post EQ, at the
+/// engine's smoothed distance.
 StereoSample shapeWet(ReverbEngine& engine, const BlockConstants& constants, StereoSample tank,
                       StereoSample early, const DetectorGains& gains, const float* allpassReads);
-/// Width stage: the wet signal L, R after width.
+/// Width stage at the engine's smoothed width: the wet signal L, R after width.
 StereoSample applyWidth(ReverbEngine& engine, const BlockConstants& constants, StereoSample wet);
-/// Dry/wet mix and output ceiling.
+/// Dry/wet mix at the engine's smoothed mix, and output ceiling.
 StereoSample mixAndLimit(const ReverbEngine& engine, StereoSample wet, StereoSample raw);
 
 /// Soft ceiling of one output sample: unchanged up to 0.88, never beyond 0.995.

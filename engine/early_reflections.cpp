@@ -1,10 +1,12 @@
 // Early reflections: eight stereo taps over the delayed input, each with a darker cross-fed twin
-// on the opposite side, through a gentle output low-pass.
+// on the opposite side, through a gentle output low-pass. The tap layout is set here; the
+// per-sample work is early_reflections_kernel.h.
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/early_reflection_tables.h"
+#include "engine/early_reflections_kernel.h"
 #include "engine/primitives.h"
 #include "engine/reverb_engine.h"
 
@@ -55,45 +57,5 @@ void ReverbEngine::configureEarlyReflections(float rate, float size, float brigh
 }
 
 StereoSample EarlyReflections::process(float left, float right) {
-    const auto n = static_cast<int32_t>(inputLeft.size());
-    if (n <= 31) return {};
-    lowLeft = lowLeft + (left - lowLeft) * lowCoef;
-    lowRight = lowRight + (right - lowRight) * lowCoef;
-    const auto w = static_cast<size_t>(writeIndex);
-    inputLeft[w] = left;
-    inputRight[w] = right;
-    lowPassedLeft[w] = lowLeft;
-    lowPassedRight[w] = lowRight;
-
-    const auto at = [&](const std::vector<float>& buffer, int32_t back) {
-        return buffer[static_cast<size_t>(slotBehind(writeIndex, back, n))];
-    };
-    float sumLeft = 0.0f;
-    float sumRight = 0.0f;
-    for (int k = 0; k < kEarlyTapCount; ++k) {
-        const float pan = kEarlyTapPan[k];
-        const float dark = kEarlyTapDarkness[k];
-        const float e = kEarlyTapGain[k];
-        const float g = (1.0f - 0.44f * std::fabs(pan)) * 0.84f * e;
-        if (pan < 0.0f) {
-            const int32_t j = delayB[k];
-            const int32_t c = delayBCross[k];
-            const float o = 0.82f * at(inputLeft, j) + 0.18f * at(inputRight, j);
-            sumLeft += 0.86f * e * (o + (0.82f * at(lowPassedLeft, j) + 0.18f * at(lowPassedRight, j) - o) * dark);
-            sumRight += g * (0.72f * (0.72f * at(lowPassedLeft, c) + 0.28f * at(lowPassedRight, c)) +
-                             0.28f * (0.72f * at(inputLeft, c) + 0.28f * at(inputRight, c)));
-        } else {
-            const int32_t j = delayA[k];
-            const int32_t c = delayACross[k];
-            const float o = 0.82f * at(inputRight, j) + 0.18f * at(inputLeft, j);
-            sumRight += 0.86f * e * (o + (0.82f * at(lowPassedRight, j) + 0.18f * at(lowPassedLeft, j) - o) * dark);
-            sumLeft += g * (0.72f * (0.72f * at(lowPassedRight, c) + 0.28f * at(lowPassedLeft, c)) +
-                            0.28f * (0.72f * at(inputRight, c) + 0.28f * at(inputLeft, c)));
-        }
-    }
-    if (++writeIndex >= n) writeIndex = 0;
-    const float gain = outCoef;
-    outLeft = outLeft + (0.56f * sumLeft - outLeft) * gain;
-    outRight = outRight + (0.56f * sumRight - outRight) * gain;
-    return {outLeft, outRight};
+    return earlyReflectionStep<simd::Float4>(*this, EarlyTapLayout::of(*this), left, right);
 }

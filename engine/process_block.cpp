@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/allpass_reads.h"
+#include "engine/block_kernels.h"
 #include "engine/block_process.h"
 #include "engine/primitives.h"
 #include "engine/reverb_engine.h"
@@ -15,7 +15,6 @@ constexpr float kQuietOutputPeak = 1e-6f;
 constexpr float kQuietDuckEnvelope = 1e-6f;
 constexpr int32_t kQuietBlocksToSleep = 50;
 constexpr int32_t kMaxQuietBlocks = 60;
-constexpr int32_t kMeterInterval = 32;
 
 // Pre-delay target in whole samples, limited to the buffer.
 int32_t predelayTargetSamples(const ReverbEngine& engine, int32_t predelayLength) {
@@ -89,41 +88,7 @@ void ReverbEngine::processBlock(const float* inL, const float* inR, float* outL,
     computeBlockConstants(*this, pdTarget, freezeOn, constants);
 
     float blockPeak = 0.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        // Both inputs are read before either output of the same index is written, so each
-        // output may alias its input.
-        const StereoSample raw{sanitize(inL[i]), sanitize(inR[i])};
-        const StereoSample filtered = filterInput(*this, constants, raw);
-
-        smoothedPredelay = smoothedPredelay + (constants.pdTarget - smoothedPredelay) * 0.002f;
-        smoothedMix = smoothedMix + (constants.mix - smoothedMix) * 0.004f;
-        smoothedDistance = smoothedDistance + (constants.distance - smoothedDistance) * 0.004f;
-        smoothedWidth = smoothedWidth + (constants.width - smoothedWidth) * 0.004f;
-
-        const StereoSample delayed = runPredelay(*this, constants, filtered);
-        const DetectorGains gains = runDetector(*this, constants, raw);
-        alignas(64) float allpassReads[kAllpassCount];
-        readAllpasses(allpasses, constants.extraDiffusersOn, allpassReads);
-        const TankFeed feed = feedTank(*this, constants, delayed, allpassReads);
-        const StereoSample tank = runTank(*this, constants, feed.tankInput, gains.transientGain);
-        const StereoSample shaped = shapeWet(*this, constants, tank, feed.early, gains, allpassReads);
-        const StereoSample wet = applyWidth(*this, constants, shaped);
-        const StereoSample out = mixAndLimit(*this, wet, raw);
-        outL[i] = out.left;
-        outR[i] = out.right;
-
-        blockPeak = std::max({blockPeak, std::fabs(wet.left), std::fabs(wet.right), std::fabs(out.left),
-                              std::fabs(out.right)});
-        analyzer.pushSamples((wet.left + wet.right) / 2.0f, (raw.left + raw.right) / 2.0f);
-        if (i % kMeterInterval == 0) {
-            const float wetLeftLevel = std::fabs(wet.left);
-            const float wetRightLevel = std::fabs(wet.right);
-            duckReductionMeter = 1.0f - gains.duckGain;
-            wetLeftMeter = wetLeftLevel;
-            wetRightMeter = wetRightLevel;
-            wetMeter = (wetLeftLevel + wetRightLevel) / 2.0f;
-        }
-    }
+    processFramesAt(simdLevel, *this, constants, inL, inR, outL, outR, frames, blockPeak);
 
     countQuietBlock(*this, freezeOn, inputPeak, blockPeak, pdTarget);
 }

@@ -10,14 +10,15 @@
 //   counters, the meters) is a `Relaxed<T>`: a relaxed atomic that reads and writes like a plain
 //   field (`engine.space = 0.5f;`, `float s = engine.space;`). For std::clamp/std::max and
 //   ternaries take the value explicitly with `.load()` or a cast.
-// - The block process reads the parameters, the model values and the tank coefficients once per
-//   block into plain locals (a snapshot), so such a change takes effect at the next block and the
-//   per-sample loops run on plain arrays. Early-reflection taps and allpass gains are read per
-//   sample; every value they can take is safe to read in any mix.
+// - The block process reads the parameters, the model values, the tank coefficients, the
+//   early-reflection taps, the allpass gains and the biquad coefficients once per block into
+//   plain locals (a snapshot), so such a change takes effect at the next block and the
+//   per-sample loops run on plain arrays. Every value they can take is safe to read in any mix.
 // - Audio-thread state (filter states, envelopes, buffers, write indices, smoothed values) is
-//   plain; only prepare and snapToTargets touch it from outside.
-// - Biquad coefficients and EqBand records are plain fields written by the coefficient update
-//   and the band operations; the block process reads them per sample as they are.
+//   plain; only prepare and snapToTargets touch it from outside. The block process works on
+//   copies of the small states for the length of a block and stores them back at its end.
+// - Biquad coefficients are relaxed fields and EqBand records relaxed records, written by the
+//   coefficient update and the band operations.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "engine/eq_band.h"
 #include "engine/mod_allpass.h"
 #include "engine/relaxed.h"
+#include "engine/simd_level.h"
 #include "engine/spectrum.h"
 
 inline constexpr int kTankLineCount = 16;
@@ -224,6 +226,11 @@ struct ReverbEngine {
     Relaxed<float> inputPeakMeter{0.0f};
 
     SpectrumAnalyzer analyzer;
+
+    /// Lane width of the block process: the widest this CPU runs, found at construction. May be
+    /// lowered to Sse2 (both give the same samples) while no block runs; never raised above
+    /// detectSimdLevel().
+    SimdLevel simdLevel = detectSimdLevel();
 
     /// Sets the defaults and prepares for 44100 Hz.
     ReverbEngine();

@@ -1,0 +1,72 @@
+#pragma once
+// adaaTanh (primitives.h) on every lane of a Float4 or Float8. The small-signal series is the
+// scalar expression lane for lane; the antiderivative branch runs in double lanes through
+// lanes_math.h, within a few ulps of the scalar form (the only difference from adaaTanh). The
+// rare remaining cases (a non-finite input, two nearly equal inputs) take the scalar function.
+
+#include <cfloat>
+
+#include "engine/lanes_math.h"
+#include "engine/primitives.h"
+#include "engine/primitives_lanes.h"
+
+/// The lanes of adaaTanh outside the small-signal series (`largeBits`, the lanes not in `small`);
+/// `series` holds the series results, which the other lanes keep. `state` already holds x.
+template <class V>
+inline V adaaTanhLargeLanes(float* state, V x, V x1, float drive, typename V::Mask small, int largeBits, V series) {
+    using D = typename V::Double;
+    constexpr int kHalf = V::kLanes / 2;
+    constexpr int kHalfBits = (1 << kHalf) - 1;
+    const D d = D::splat(static_cast<double>(drive));
+    const D dSquared = d * d;
+    int scalarBits = ~maskBits(abs(x) <= V::splat(FLT_MAX));  // non-finite inputs
+    const auto antiderivative = [&](D xd, D x1d, int shift) {
+        const D difference = xd - x1d;
+        scalarBits |= maskBits(abs(difference) < D::splat(1e-5)) << shift;  // nearly equal: the tanh form
+        return (logCoshLanes(d * xd) - logCoshLanes(d * x1d)) / (dSquared * difference);
+    };
+    // Only the halves with a large lane are worked out.
+    const D low = (largeBits & kHalfBits) ? antiderivative(widenLow(x), widenLow(x1), 0) : D::splat(0.0);
+    const D high = (largeBits >> kHalf) ? antiderivative(widenHigh(x), widenHigh(x1), kHalf) : D::splat(0.0);
+    const V wide = narrow(low, high);
+    const V result = select(small, series, select(abs(wide) <= V::splat(FLT_MAX), wide, V::zero()));
+    scalarBits &= largeBits;
+    if (scalarBits == 0) return result;
+
+    alignas(32) float out[V::kLanes];
+    alignas(32) float in[V::kLanes];
+    alignas(32) float previous[V::kLanes];
+    result.store(out);
+    x.store(in);
+    x1.store(previous);
+    for (int bits = scalarBits; bits != 0; bits &= bits - 1) {
+        const int lane = __builtin_ctz(static_cast<unsigned>(bits));
+        float laneState = previous[lane];
+        out[lane] = adaaTanh(laneState, in[lane], drive);
+        state[lane] = laneState;
+    }
+    return V::load(out);
+}
+
+/// adaaTanh of every lane: x the inputs, `state` (aligned, one float per lane) the previous
+/// inputs, updated to x; `drive` already limited to 0.05..4 (as the per-block drives are).
+template <class V>
+inline V adaaTanhLanes(float* state, V x, float drive) {
+    const V d = V::splat(drive);
+    const V x1 = V::load(state);
+    const V dx = d * x;
+    const V dx1 = d * x1;
+    const V smallLimit = V::splat(0.35f);
+    const auto small = abs(dx) < smallLimit && abs(dx1) < smallLimit;
+    const V a = dx1 * dx1;
+    const V b = dx * dx;
+    const V h = a * a + b * b;
+    const V series = (V::splat(1.0f) - (a + b) / V::splat(6.0f) + (a * b + h) * V::splat(0.044444446f) -
+                      h * (a + b) * V::splat(0.013492064f)) *
+                     (x + x1) / V::splat(2.0f);
+    x.store(state);
+    constexpr int kAllLanes = (1 << V::kLanes) - 1;
+    const int smallBits = maskBits(small);
+    if (smallBits == kAllLanes) return series;
+    return adaaTanhLargeLanes(state, x, x1, drive, small, kAllLanes & ~smallBits, series);
+}
