@@ -1,11 +1,18 @@
-// editor_frame_bench [frames]: time of one editor frame drawn off-screen at 1180 × 740, as the
-// median over the frames, once with both cached layers stale (what a parameter change plus a
-// theme change costs) and once with the layers cached (a steady animation frame).
+// editor_frame_bench [frames] [scene]: time of one editor frame drawn off-screen at 1180 × 740, as
+// the median over the frames, for these scenes (all of them unless one is named):
+//   full      both cached layers stale (what a parameter change plus a theme change costs)
+//   steady    the layers cached, nothing moving (a trailing frame after the last movement)
+//   advanced  as steady, with the advanced panel open
+//   live      the layers cached while the analyzer, the meters, the ripples and the crosshair
+//             move every frame (a frame while audio plays and the pointer is over the display)
+//   drag      as live, while a post-EQ node is dragged (the curves change every frame)
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,10 +42,65 @@ double timeFrames(int frames, PluginInstance& instance, editor::EditorResources&
     return medianMs(std::move(samples));
 }
 
+// A spectrum that drifts from frame to frame: a broad hump, a few partials and a slow tilt.
+float spectrumLevel(int bin, int frame) {
+    const float x = static_cast<float>(bin) / 255.0f;
+    const float t = static_cast<float>(frame) * 0.07f;
+    const float hump = 0.55f * std::exp(-8.0f * (x - 0.3f - 0.1f * std::sin(t)) * (x - 0.3f - 0.1f * std::sin(t)));
+    const float partials = 0.12f * (0.5f + 0.5f * std::sin(40.0f * x + 3.0f * t));
+    return std::clamp(hump + partials * (1.0f - x) + 0.05f, 0.0f, 1.0f);
+}
+
+// What the frame tick leaves behind while audio plays: a live spectrum with its history, meters,
+// ripples at every stage of their travel, and a pointer moving over the display.
+void animateLiveScene(PluginInstance& instance, int frame) {
+    EditorCaches& caches = instance.editorCaches;
+    for (int bin = 0; bin < kDisplayBinCount; ++bin) {
+        caches.displaySpectrum[static_cast<size_t>(bin)] = spectrumLevel(bin, frame);
+    }
+    const int row = frame % kSpectrumHistoryRows;
+    caches.spectrumHistory[static_cast<size_t>(row)] = caches.displaySpectrum;
+    caches.spectrumHistoryIndex = (row + 1) % kSpectrumHistoryRows;
+    const float wobble = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.21f);
+    caches.outMeterL = 0.2f + 0.3f * wobble;
+    caches.outMeterR = 0.18f + 0.25f * wobble;
+    caches.tailMeter = 0.1f + 0.2f * wobble;
+    caches.duckMeter = 0.0f;
+    caches.tailLevel = 0.4f + 0.3f * wobble;
+    caches.transientPulse = 0.6f * wobble;
+    for (int i = 0; i < kRippleCount; ++i) {
+        Ripple& ripple = caches.ripples[static_cast<size_t>(i)];
+        ripple.maxRadius = 560.0f;
+        ripple.radius = 44.0f + std::fmod(static_cast<float>(frame) * 4.0f + 50.0f * static_cast<float>(i), 500.0f);
+        ripple.intensity = 0.8f;
+        ripple.tint = 0.1f * static_cast<float>(i);
+        ripple.active = i < 6 ? 1 : 0;
+    }
+    EditorInteractionState& in = instance.interaction;
+    in.crosshairActive = 1;
+    in.crosshairX = 200 + (frame * 7) % 800;
+    in.crosshairY = 300 + (frame * 3) % 300;
+}
+
+// A post-EQ node dragged up and down, as the pointer handling does it: a new gain, curves dirty.
+void dragPostNode(PluginInstance& instance, int frame) {
+    constexpr int kBand = 2;
+    instance.interaction.dragTarget = 20 + kBand;
+    instance.interaction.selectedBand = kBand;
+    instance.interaction.crosshairActive = 0;
+    instance.engine.setEqBandGain(kBand, 9.0f * std::sin(static_cast<float>(frame) * 0.1f));
+    instance.browser.curvesDirty = 1;
+}
+
+bool wanted(const char* scene, const char* name) {
+    return std::strcmp(scene, "all") == 0 || std::strcmp(scene, name) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 100000) : 200;
+    const char* scene = argc > 2 ? argv[2] : "all";
     auto image = platform::OffscreenImage::create(1180, 740);
     if (!image) {
         std::fprintf(stderr, "editor_frame_bench: cannot make the off-screen image\n");
@@ -49,17 +111,35 @@ int main(int argc, char** argv) {
     platform::VectorCanvas& canvas = image->canvas();
     editor::paintFrame(instance, resources, canvas);  // warm the text layouts
 
-    const double full = timeFrames(frames, instance, resources, canvas, [&](int) {
-        instance.needsRepaint.store(1);
-        instance.editorCaches.displayLayerDirty = 1;
-    });
-    const double steady = timeFrames(frames, instance, resources, canvas, [](int) {});
-    instance.browser.advancedOpen = 1;
-    const double steadyAdvanced = timeFrames(frames, instance, resources, canvas, [](int) {});
-
     std::printf("editor frame, 1180 x 740 off-screen, median of %d frames\n", frames);
-    std::printf("  full frame (both layers redrawn):  %7.2f ms\n", full);
-    std::printf("  steady frame (layers cached):      %7.2f ms\n", steady);
-    std::printf("  steady frame, advanced panel open: %7.2f ms\n", steadyAdvanced);
+    if (wanted(scene, "full")) {
+        const double full = timeFrames(frames, instance, resources, canvas, [&](int) {
+            instance.needsRepaint.store(1);
+            instance.editorCaches.displayLayerDirty = 1;
+        });
+        std::printf("  full frame (both layers redrawn):  %7.2f ms\n", full);
+    }
+    if (wanted(scene, "steady")) {
+        const double steady = timeFrames(frames, instance, resources, canvas, [](int) {});
+        std::printf("  steady frame (layers cached):      %7.2f ms\n", steady);
+    }
+    if (wanted(scene, "advanced")) {
+        instance.browser.advancedOpen = 1;
+        const double steadyAdvanced = timeFrames(frames, instance, resources, canvas, [](int) {});
+        instance.browser.advancedOpen = 0;
+        std::printf("  steady frame, advanced panel open: %7.2f ms\n", steadyAdvanced);
+    }
+    if (wanted(scene, "live")) {
+        const double live =
+            timeFrames(frames, instance, resources, canvas, [&](int i) { animateLiveScene(instance, i); });
+        std::printf("  live frame (analyzer, crosshair):  %7.2f ms\n", live);
+    }
+    if (wanted(scene, "drag")) {
+        const double drag = timeFrames(frames, instance, resources, canvas, [&](int i) {
+            animateLiveScene(instance, i);
+            dragPostNode(instance, i);
+        });
+        std::printf("  live frame, post node dragged:     %7.2f ms\n", drag);
+    }
     return 0;
 }

@@ -9,8 +9,13 @@
 
 #include "engine/simd4.h"
 
+// Every function below is built for AVX2 (each compiler has its own spelling for that).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace simd {
 
@@ -174,4 +179,8 @@ inline Float8 narrow(Double4 low, Double4 high) { return {_mm256_set_m128(_mm256
 
 }  // namespace simd
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

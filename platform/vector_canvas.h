@@ -150,6 +150,7 @@ public:
         segments_.push_back(Segment{Verb::cubicTo, to, control1, control2, 0, 0, false, true});
     }
     void close() { segments_.push_back(Segment{Verb::close, {}, {}, {}, 0, 0, false, true}); }
+    /// Forgets the figures but keeps the memory, so that a path refilled every frame allocates once.
     void clear() { segments_.clear(); }
     bool empty() const { return segments_.empty(); }
     std::span<const Segment> segments() const { return segments_; }
@@ -229,6 +230,9 @@ public:
     virtual void fillEllipse(Point centre, float radiusX, float radiusY, const Paint& paint) = 0;
     virtual void strokeEllipse(Point centre, float radiusX, float radiusY, const Paint& paint, float width,
                                StrokeStyle style = StrokeStyle::round) = 0;
+    /// Fills the ring inside the circle of outerRadius about centre and outside the circle of
+    /// innerRadius (the whole disc when innerRadius is not positive).
+    virtual void fillRing(Point centre, float outerRadius, float innerRadius, const Paint& paint) = 0;
     virtual void strokeLine(Point from, Point to, const Paint& paint, float width,
                             StrokeStyle style = StrokeStyle::round) = 0;
     virtual void fillPath(const Path& path, const Paint& paint) = 0;

@@ -115,4 +115,14 @@ void drawAdvancedPanel(VectorCanvas& canvas, const FrameModel& model) {
     drawSyncSelector(canvas, model, accents);
 }
 
+void drawAdvancedPanel(VectorCanvas& canvas, const FrameModel& model, AdvancedPanelCache& cache) {
+    cache.drawnFrom.duckMeter = model.duckMeter;  // not shown by the panel
+    if (!(cache.drawnFrom == model)) {
+        cache.drawnFrom = model;
+        cache.part.fresh = false;
+    }
+    drawCachedPart(canvas, cache.part, kAdvancedPanelBounds,
+                   [&](VectorCanvas& target) { drawAdvancedPanel(target, model); });
+}
+
 }  // namespace editor::vector

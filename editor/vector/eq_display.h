@@ -4,27 +4,31 @@
 
 #include "editor/vector/eq_curves.h"
 #include "editor/vector/eq_display_model.h"
+#include "editor/vector/eq_overlay.h"
 #include "editor/vector/spectrum_view.h"
 #include "platform/vector_canvas.h"
 
 namespace editor::vector {
 
-/// What the display keeps between frames: the curve paths and the analyzer's area paint.
-/// Editor thread; released with the window's other drawing resources.
+/// What the display keeps between frames: the curve paths, the overlay drawn from them and the
+/// analyzer's paint and paths. Editor thread; released with the window's other drawing resources.
 struct EqDisplayCache {
     EqCurveGeometry curves;
-    SpectrumFillCache spectrumFill;
+    EqOverlayCache overlay;
+    SpectrumCache spectrum;
 
     void release() {
         curves.release();
-        spectrumFill.release();
+        overlay.release();
+        spectrum.release();
     }
 };
 
 /// Draws the display's dynamic content, in order: theme animation, spectrum (when shown), the
-/// curve rebuild (when the model says the curves are dirty or none are built), decay curve,
-/// band and post curves, decay nodes, post nodes with the type selector, axis titles and labels,
-/// crosshair readout. The caller has drawn the background and holds the display clip.
+/// curve rebuild (when the model says the curves are dirty or none are built), the overlay
+/// (decay curve, band and post curves, decay nodes, post nodes with the type selector, axis
+/// titles and labels; composited from its cache unless it changed), crosshair readout. The
+/// caller has drawn the background and holds the display clip.
 /// Returns true when the curves were rebuilt, so that the caller clears its `curvesDirty`.
 bool drawEqDisplay(platform::VectorCanvas& canvas, const EqDisplayModel& model, EqDisplayCache& cache);
 

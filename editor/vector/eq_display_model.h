@@ -23,6 +23,8 @@ struct EqBandView {
     float gainDb = 0.0f;
     float q = 1.0f;
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+    bool operator==(const EqBandView&) const = default;
 };
 
 /// One expanding ring of the theme animation.

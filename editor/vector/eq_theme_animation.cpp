@@ -88,12 +88,16 @@ void drawEclipse(VectorCanvas& canvas, const EqDisplayModel& model) {
     if (corona > 0.0f) {
         const float radius = 244.0f + 24.0f * tail;
         const float rim = kEclipseRimRadius / radius;
-        canvas.fillEllipse(kEclipseCentre, radius, radius,
-                           Paint::radial(kEclipseCentre, radius, radius,
-                                         {GradientStop{rim - 0.02f, colour255(255, 222, 156, 0.0f)},
-                                          GradientStop{rim + 0.02f, colour255(255, 222, 156, 0.3f * corona)},
-                                          GradientStop{rim + 0.14f, colour255(246, 184, 98, 0.12f * corona)},
-                                          GradientStop{1.0f, colour255(222, 150, 72, 0.0f)}}));
+        // Inside its first stop the gradient is transparent, and it fades out at its rim: leaving
+        // out that inner disc, less 2 px so that every pixel the hole's edge touches is
+        // transparent anyway, gives the same pixels and saves a third of the gradient's work.
+        const float hole = (rim - 0.02f) * radius - 2.0f;
+        canvas.fillRing(kEclipseCentre, radius, hole,
+                        Paint::radial(kEclipseCentre, radius, radius,
+                                      {GradientStop{rim - 0.02f, colour255(255, 222, 156, 0.0f)},
+                                       GradientStop{rim + 0.02f, colour255(255, 222, 156, 0.3f * corona)},
+                                       GradientStop{rim + 0.14f, colour255(246, 184, 98, 0.12f * corona)},
+                                       GradientStop{1.0f, colour255(222, 150, 72, 0.0f)}}));
     }
     if (model.freeze) {
         canvas.strokeEllipse(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius, colour255(190, 242, 255, 0.82f),

@@ -56,6 +56,8 @@ struct FrameModel {
     std::string programName;  ///< UTF-8
     bool bypassed = false;
     bool updateAvailable = false;
+
+    bool operator==(const FrameModel&) const = default;
 };
 
 }  // namespace editor::vector

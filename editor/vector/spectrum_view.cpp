@@ -32,8 +32,9 @@ float level(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f,
 
 float binX(int bin) { return 12.0f + 1156.0f * static_cast<float>(bin) / 255.0f; }
 
-// A trail of age n (0 newest of the trails .. 5 oldest); false when it shows nothing.
+// A trail of age n (0 newest of the trails .. 5 oldest) into path; false when it shows nothing.
 bool trailPath(const std::array<float, kSpectrumViewBins>& row, int n, Path& path) {
+    path.clear();
     const float sink = 1.1f * static_cast<float>(n);
     bool visible = false;
     bool first = true;
@@ -59,13 +60,12 @@ bool trailPath(const std::array<float, kSpectrumViewBins>& row, int n, Path& pat
     return visible;
 }
 
-void drawTrails(VectorCanvas& canvas, const EqDisplayModel& model, const SpectrumColours& colours) {
+void drawTrails(VectorCanvas& canvas, const EqDisplayModel& model, const SpectrumColours& colours, Path& path) {
     const int newest = std::clamp<int32_t>(model.spectrumHistoryIndex, 0, kSpectrumViewRows - 1);
     for (size_t t = 0; t < kTrailRowOffsets.size(); ++t) {
         const int n = 5 - static_cast<int>(t);
         const int i = static_cast<int>(t) + 1;  // 1 oldest .. 6 newest
         const int row = (newest + kTrailRowOffsets[t]) % kSpectrumViewRows;
-        Path path;
         if (!trailPath(model.spectrumHistory[static_cast<size_t>(row)], n, path)) continue;
         const float share = static_cast<float>(i) / 7.0f;
         const float q = 0.28f * (share * share);
@@ -75,13 +75,15 @@ void drawTrails(VectorCanvas& canvas, const EqDisplayModel& model, const Spectru
 }
 
 void drawLiveSpectrum(VectorCanvas& canvas, const EqDisplayModel& model, const SpectrumColours& colours,
-                      SpectrumFillCache& fill) {
+                      SpectrumCache& cache) {
     bool any = false;
     for (float value : model.displaySpectrum) any = any || level(value) > 0.0f;
     if (!any) return;
 
-    Path line;
-    Path area;
+    Path& line = cache.line;
+    Path& area = cache.area;
+    line.clear();
+    area.clear();
     area.moveTo({binX(0), 670.0f});
     for (int bin = 0; bin <= kLastBin; ++bin) {
         const Point p{binX(bin), (1.0f - level(model.displaySpectrum[static_cast<size_t>(bin)])) * 434.0f + 236.0f};
@@ -95,7 +97,7 @@ void drawLiveSpectrum(VectorCanvas& canvas, const EqDisplayModel& model, const S
     area.lineTo({binX(kLastBin), 670.0f});
     area.close();
 
-    canvas.fillPath(area, spectrumFillPaint(fill, colours.glow));
+    canvas.fillPath(area, spectrumFillPaint(cache.fill, colours.glow));
     canvas.strokePath(line, withAlpha(colours.glow, 0.32f), 4.0f);
     canvas.strokePath(line, withAlpha(colours.line, 0.92f), 1.35f);
 }
@@ -118,10 +120,10 @@ const Paint& spectrumFillPaint(SpectrumFillCache& cache, Colour glow) {
     return cache.paint;
 }
 
-void drawSpectrum(VectorCanvas& canvas, const EqDisplayModel& model, SpectrumFillCache& fill) {
+void drawSpectrum(VectorCanvas& canvas, const EqDisplayModel& model, SpectrumCache& cache) {
     const SpectrumColours& colours = kSpectrumColours[static_cast<size_t>(themeIndex(model.theme))];
-    drawTrails(canvas, model, colours);
-    drawLiveSpectrum(canvas, model, colours, fill);
+    drawTrails(canvas, model, colours, cache.trail);
+    drawLiveSpectrum(canvas, model, colours, cache);
 }
 
 }  // namespace editor::vector

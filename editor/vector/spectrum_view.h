@@ -17,11 +17,22 @@ struct SpectrumFillCache {
     void release() { valid = false; }
 };
 
+/// What the analyzer keeps between frames: its area paint and the paths it refills every frame
+/// (cleared, not freed, so that a warm frame allocates nothing). Editor thread.
+struct SpectrumCache {
+    SpectrumFillCache fill;
+    platform::Path trail;
+    platform::Path line;
+    platform::Path area;
+
+    void release() { fill.release(); }
+};
+
 /// The gradient for a glow colour, reusing the cached one while every component stays within
 /// 0.002 of it.
 const platform::Paint& spectrumFillPaint(SpectrumFillCache& cache, platform::Colour glow);
 
 /// Trails oldest first, then the live spectrum, in the theme's colours.
-void drawSpectrum(platform::VectorCanvas& canvas, const EqDisplayModel& model, SpectrumFillCache& fill);
+void drawSpectrum(platform::VectorCanvas& canvas, const EqDisplayModel& model, SpectrumCache& cache);
 
 }  // namespace editor::vector

@@ -79,7 +79,7 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
         drawMainPanelLayer(canvas, model);
         canvas.restore();
     }
-    if (model.advancedOpen) drawAdvancedPanel(canvas, model);
+    if (model.advancedOpen) drawAdvancedPanel(canvas, model, layers.advancedPanel);
     drawFooterControls(canvas, model);
     if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
     drawWindowBorder(canvas);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "editor/vector/advanced_panel.h"
 #include "editor/vector/eq_display.h"
 #include "editor/vector/frame_model.h"
 #include "editor/vector/preset_vault.h"
@@ -10,16 +11,19 @@
 
 namespace editor::vector {
 
-/// The two cached layers and the EQ display's cached paths, made by the window's canvas on the
-/// editor thread and released with the window. Editor thread only.
+/// The two cached layers, the EQ display's cached paths and overlay and the cached advanced
+/// panel, made by the window's canvas on the editor thread and released with the window. Editor
+/// thread only.
 struct VectorLayers {
     std::unique_ptr<platform::Layer> staticLayer;  ///< 1180 × 258: main panel and header
     std::unique_ptr<platform::Layer> eqLayer;      ///< 1180 × 740: EQ display background
-    EqDisplayCache eqDisplay;                      ///< curve paths and the analyzer's fill
+    EqDisplayCache eqDisplay;                      ///< curve paths, overlay, analyzer paint
+    AdvancedPanelCache advancedPanel;
     void release() {
         staticLayer.reset();
         eqLayer.reset();
         eqDisplay.release();
+        advancedPanel.release();
     }
 };
 

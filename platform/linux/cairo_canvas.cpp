@@ -414,6 +414,19 @@ void CairoCanvas::strokeEllipse(Point centre, float radiusX, float radiusY, cons
     strokeCurrentPath(paint, width, style);
 }
 
+void CairoCanvas::fillRing(Point centre, float outerRadius, float innerRadius, const Paint& paint) {
+    if (!finite(centre) || !(outerRadius > 0.0f) || !finite(outerRadius) || !finite(innerRadius)) {
+        return;
+    }
+    cairo_new_path(cr_);
+    appendEllipse(cr_, centre, outerRadius, outerRadius);
+    if (innerRadius > 0.0f) {
+        // Even-odd: the inner circle cuts the hole whatever its size.
+        appendEllipse(cr_, centre, innerRadius, innerRadius);
+    }
+    fillCurrentPath(paint);
+}
+
 void CairoCanvas::strokeLine(Point from, Point to, const Paint& paint, float width, StrokeStyle style) {
     if (!finite(from) || !finite(to)) {
         return;

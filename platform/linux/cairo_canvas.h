@@ -41,6 +41,7 @@ public:
     void fillEllipse(Point centre, float radiusX, float radiusY, const Paint& paint) override;
     void strokeEllipse(Point centre, float radiusX, float radiusY, const Paint& paint, float width,
                        StrokeStyle style) override;
+    void fillRing(Point centre, float outerRadius, float innerRadius, const Paint& paint) override;
     void strokeLine(Point from, Point to, const Paint& paint, float width, StrokeStyle style) override;
     void fillPath(const Path& path, const Paint& paint) override;
     void strokePath(const Path& path, const Paint& paint, float width, StrokeStyle style) override;

@@ -62,6 +62,9 @@ public:
                        platform::StrokeStyle s) override {
         real_.strokeEllipse(c, rx, ry, p, w, s);
     }
+    void fillRing(platform::Point c, float outer, float inner, const platform::Paint& p) override {
+        real_.fillRing(c, outer, inner, p);
+    }
     void strokeLine(platform::Point a, platform::Point b, const platform::Paint& p, float w,
                     platform::StrokeStyle s) override {
         real_.strokeLine(a, b, p, w, s);

@@ -293,12 +293,12 @@ TEST(EqDisplayRender, LiveSpectrumFillsBelowItsLineAndTrailsNeedALevel) {
     EqDisplayCache cache;
 
     auto silent = blankFrame();
-    drawSpectrum(silent->canvas(), m, cache.spectrumFill);
+    drawSpectrum(silent->canvas(), m, cache.spectrum);
     for (uint32_t p : silent->pixels()) ASSERT_EQ(alpha(p), 0) << "silence draws nothing";
 
     m.displaySpectrum.fill(0.5f);  // line at y = 453
     auto live = blankFrame();
-    drawSpectrum(live->canvas(), m, cache.spectrumFill);
+    drawSpectrum(live->canvas(), m, cache.spectrum);
     EXPECT_EQ(alpha(at(*live, 600, 400)), 0);
     EXPECT_GT(alpha(at(*live, 600, 453)), 150) << "the line";
     EXPECT_GT(alpha(at(*live, 600, 520)), 0) << "the area under it";
@@ -308,7 +308,7 @@ TEST(EqDisplayRender, LiveSpectrumFillsBelowItsLineAndTrailsNeedALevel) {
     m.spectrumHistory[(4 + 10) % 12].fill(0.8f);  // the newest trail (age 0): y = 322.8
     m.spectrumHistory[(4 + 1) % 12].fill(0.003f);  // the oldest, too faint to draw
     auto trails = blankFrame();
-    drawSpectrum(trails->canvas(), m, cache.spectrumFill);
+    drawSpectrum(trails->canvas(), m, cache.spectrum);
     EXPECT_GT(alpha(at(*trails, 600, 323)), 0);
     EXPECT_EQ(alpha(at(*trails, 600, 668)), 0);
 }

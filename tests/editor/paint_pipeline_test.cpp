@@ -36,7 +36,7 @@ TEST_F(PaintPipeline, TheFirstFrameBuildsBothLayersAndLaterFramesReuseThem) {
     for (int i = 0; i < 3; ++i) paint();
     EXPECT_EQ(redraws(kStatic), 1);
     EXPECT_EQ(redraws(kEq), 1);
-    EXPECT_EQ(canvas.layersMade, 2);
+    EXPECT_EQ(canvas.layersMade, 3) << "static, EQ background and EQ overlay";
 }
 
 TEST_F(PaintPipeline, AParameterChangeRedrawsTheStaticLayerOnce) {
@@ -89,7 +89,7 @@ TEST_F(PaintPipeline, DestroyReleasesTheLayersAndTheNextWindowBuildsThemAgain) {
     EXPECT_FALSE(resources.layers.staticLayer);
     EXPECT_FALSE(resources.layers.eqLayer);
     paint();
-    EXPECT_EQ(canvas.layersMade, 4);
+    EXPECT_EQ(canvas.layersMade, 6);
     EXPECT_EQ(redraws(kStatic), 2);
 }
 

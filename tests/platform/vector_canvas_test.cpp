@@ -227,6 +227,32 @@ TEST(VectorCanvasTest, GradientsReachTheirStopColoursAtTheirEnds) {
     EXPECT_GT(redOf(image->pixel(69, 50)), redOf(image->pixel(31, 50)) + 60);
 }
 
+TEST(VectorCanvasTest, ARingLeavesItsHoleAndIsTheDiscElsewhere) {
+    auto ring = makeImage(100, 100);
+    ring->canvas().fillRing({50, 50}, 40, 20, kRed);
+    EXPECT_EQ(ring->pixel(50, 50), 0u) << "the hole";
+    EXPECT_EQ(ring->pixel(50, 35), 0u);
+    EXPECT_EQ(ring->pixel(50, 20), 0xFFFF0000u) << "between the circles";
+    EXPECT_EQ(ring->pixel(50, 5), 0u) << "outside";
+
+    // With a paint that is transparent in the hole and along the rim, ring and disc give the same
+    // pixels: the hole only saves work.
+    const Paint paint = Paint::radial(
+        {50, 50}, 40, 40, {{0.5f, Colour{1, 0, 0, 0}}, {0.7f, Colour{0, 0, 1, 0.7f}}, {0.9f, Colour{0, 0, 1, 0}}});
+    auto disc = makeImage(100, 100);
+    disc->canvas().clear(kBlack);
+    disc->canvas().fillEllipse({50, 50}, 40, 40, paint);
+    auto cut = makeImage(100, 100);
+    cut->canvas().clear(kBlack);
+    cut->canvas().fillRing({50, 50}, 40, 18, paint);
+    EXPECT_EQ(cut->pixels(), disc->pixels());
+    EXPECT_GT(blueOf(cut->pixel(50, 22)), 100) << "the paint shows";
+
+    auto whole = makeImage(100, 100);
+    whole->canvas().fillRing({50, 50}, 40, 0, kRed);
+    EXPECT_EQ(whole->pixel(50, 50), 0xFFFF0000u) << "no hole";
+}
+
 TEST(VectorCanvasTest, DashedStrokeRepeatsThreeOnThreeOffInStrokeWidths) {
     struct Case {
         float width;
