@@ -102,6 +102,7 @@ struct EditorWindow::Impl {
     linux_impl::DoubleClickTracker clicks;
     linux_impl::X11EventClient* eventClient = nullptr;
     Clock::time_point nextTick;
+    bool paintedThisPeriod = false;  ///< a frame was painted since the last tick
 
     void threadMain();
     bool setUp();

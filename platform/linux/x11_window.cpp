@@ -370,12 +370,17 @@ void EditorWindow::Impl::runLoop(const std::function<bool()>& done) {
             if (nextTick <= now) {
                 nextTick = now + kFramePeriod;  // late (a long paint, a stop): start the cadence again
             }
+            paintedThisPeriod = false;
             if (windowAlive) {
                 deliver(WindowMessage{WindowMessageKind::timer});
             }
         }
-        if (windowAlive && mapped && invalidated.exchange(false, std::memory_order_relaxed)) {
+        // At most one paint per frame period: a stream of pointer events over a moving display
+        // would otherwise repaint the whole frame after every batch of them. A paint held back
+        // here comes with the next tick, at most one period later.
+        if (windowAlive && mapped && !paintedThisPeriod && invalidated.exchange(false, std::memory_order_relaxed)) {
             paint();
+            paintedThisPeriod = true;
         }
         if (done()) {
             break;
