@@ -121,3 +121,18 @@ void designBiquad(Biquad& filter, int32_t kind, double freqHz, double gainDb, do
     filter.a2 = a2Stable;
     filter.status = change > 0.0 ? kBiquadPolesPulledIn : kBiquadAsDesigned;
 }
+
+double biquadResponseDb(double b0, double b1, double b2, double a1, double a2, double omega) {
+    const double cos1 = std::cos(omega);
+    const double sin1 = std::sin(omega);
+    const double cos2 = std::cos(2.0 * omega);
+    const double sin2 = std::sin(2.0 * omega);
+    const double nRe = b0 + b1 * cos1 + b2 * cos2;
+    const double nIm = -(b1 * sin1 + b2 * sin2);
+    const double dRe = 1.0 + a1 * cos1 + a2 * cos2;
+    const double dIm = -(a1 * sin1 + a2 * sin2);
+    const double numerator = nRe * nRe + nIm * nIm;
+    const double denominator = std::fmax(dRe * dRe + dIm * dIm, 1e-24);
+    const double magnitude = std::sqrt(numerator / denominator);
+    return 20.0 * std::log10(std::fmax(magnitude, 1e-6));
+}

@@ -30,3 +30,7 @@ int32_t biquadKindForBandType(int32_t type);
 /// unstable design becomes a pass-through (status 2). The filter state is left untouched; an
 /// unknown kind designs a peaking filter. Any thread (plain stores of the five coefficients).
 void designBiquad(Biquad& filter, int32_t kind, double freqHz, double gainDb, double q, double sampleRate);
+
+/// Magnitude response in dB of the normalized coefficients at angular frequency `omega`
+/// (radians per sample), floored at -120 dB. Pure; the design query the EQ curves draw from.
+double biquadResponseDb(double b0, double b1, double b2, double a1, double a2, double omega);

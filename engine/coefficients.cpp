@@ -6,6 +6,7 @@
 #include "engine/biquad_design.h"
 #include "engine/decay_eq.h"
 #include "engine/model_profiles.h"
+#include "engine/primitives.h"
 
 #include <cmath>
 #include <cstddef>
@@ -14,15 +15,6 @@ namespace {
 
 constexpr float kTwoPiF = 6.28318530717958647692f;
 
-float limited(float x, float lo, float hi) {
-    if (x < lo) {
-        return lo;
-    }
-    if (x > hi) {
-        return hi;
-    }
-    return x;
-}
 
 // Base reverberation time in seconds from Space (0..1) and Decay (multiplier).
 float baseReverbTime(float space, float decay) {

@@ -4,6 +4,7 @@
 
 #include "engine/biquad_design.h"
 #include "engine/decay_eq.h"
+#include "engine/primitives.h"
 
 #include <cmath>
 #include <cstddef>
@@ -24,15 +25,6 @@ constexpr DefaultBand kDefaultBands[] = {
 };
 constexpr int kDefaultBandCount = static_cast<int>(std::size(kDefaultBands));
 
-float limited(float x, float lo, float hi) {
-    if (x < lo) {
-        return lo;
-    }
-    if (x > hi) {
-        return hi;
-    }
-    return x;
-}
 
 // Number of slots the block process may visit, whatever a concurrent writer left in the count.
 int activeBandCount(int32_t count) {
@@ -107,10 +99,6 @@ bool ReverbEngine::removeEqBand(int32_t index) {
 
 float ReverbEngine::eqResponseDb(float freqHz) const {
     const double w = 2.0 * std::numbers::pi * static_cast<double>(freqHz) / static_cast<double>(sampleRate);
-    const double cos1 = std::cos(w);
-    const double sin1 = std::sin(w);
-    const double cos2 = std::cos(2.0 * w);
-    const double sin2 = std::sin(2.0 * w);
     double sumDb = 0.0;
     const int count = activeBandCount(eqBandCount);
     for (int slot = 0; slot < count; ++slot) {
@@ -118,14 +106,7 @@ float ReverbEngine::eqResponseDb(float freqHz) const {
             continue;
         }
         const Biquad& f = eqFilters[static_cast<std::size_t>(slot)];
-        const double nRe = f.b0 + f.b1 * cos1 + f.b2 * cos2;
-        const double nIm = -(f.b1 * sin1 + f.b2 * sin2);
-        const double dRe = 1.0 + f.a1 * cos1 + f.a2 * cos2;
-        const double dIm = -(f.a1 * sin1 + f.a2 * sin2);
-        const double numerator = nRe * nRe + nIm * nIm;
-        const double denominator = std::fmax(dRe * dRe + dIm * dIm, 1e-24);
-        const double magnitude = std::sqrt(numerator / denominator);
-        sumDb += 20.0 * std::log10(std::fmax(magnitude, 1e-6));
+        sumDb += biquadResponseDb(f.b0, f.b1, f.b2, f.a1, f.a2, w);
     }
     return static_cast<float>(sumDb);
 }

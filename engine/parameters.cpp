@@ -6,21 +6,13 @@
 #include "engine/reverb_engine.h"
 
 #include "engine/pre_sync.h"
+#include "engine/primitives.h"
 
 #include <cmath>
 #include <cstddef>
 
 namespace {
 
-float limited(float x, float lo, float hi) {
-    if (x < lo) {
-        return lo;
-    }
-    if (x > hi) {
-        return hi;
-    }
-    return x;
-}
 
 bool isEqBand(int32_t band) {
     return static_cast<uint32_t>(band) < static_cast<uint32_t>(kEqBandSlots);

@@ -44,6 +44,13 @@ inline void followEnvelope(float& envelope, float x, float coefficient) {
     envelope = x + (envelope - x) * coefficient;
 }
 
+/// x limited to lo..hi (a NaN passes through, for the caller's own non-finite rule).
+inline float limited(float x, float lo, float hi) {
+    if (x < lo) return lo;
+    if (x > hi) return hi;
+    return x;
+}
+
 /// One-pole low-pass gain for a cutoff, limited to lo..hi.
 inline float onePoleLowPassGain(float cutoffHz, float sampleRate, float lo, float hi) {
     const float w = kTwoPi * cutoffHz / sampleRate;

@@ -3,6 +3,7 @@
 
 #include "engine/spectrum.h"
 
+#include "engine/primitives.h"
 #include "engine/reverb_engine.h"
 
 #include <cmath>
@@ -31,15 +32,6 @@ const HannTable& hannWindow() {
     return table;
 }
 
-float limited(float x, float lo, float hi) {
-    if (x < lo) {
-        return lo;
-    }
-    if (x > hi) {
-        return hi;
-    }
-    return x;
-}
 
 float finiteOrZero(float x) {
     return std::isfinite(x) ? x : 0.0f;

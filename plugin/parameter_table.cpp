@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/primitives.h"
+
 namespace {
 
 using M = ParameterMapping;
@@ -34,15 +36,6 @@ constexpr ParameterInfo kParameters[kParameterCount] = {
     {"ModRate", "x", M::Exponential, 0.25f, 16.0f, 4.0f, true, D::Multiplier, &E::modRate, nullptr, nullptr},
 };
 
-float limited(float x, float lo, float hi) {
-    if (x < lo) {
-        return lo;
-    }
-    if (x > hi) {
-        return hi;
-    }
-    return x;
-}
 
 float toEngineFloat(const ParameterInfo& p, float v) {
     switch (p.mapping) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/primitives.h"
 #include "engine/reverb_engine.h"
 #include "presets/factory_preset.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::array<float, kDecayBandCount> kDefaultDecayBandHz = {100.0f, 400.0f, 1500.0f, 5000.0f, 12000.0f};
 constexpr int kRowEqGainCount = 6;  // the row's gains go to the six default post-EQ bands
-
-float limited(float x, float lo, float hi) { return std::clamp(x, lo, hi); }
 
 // The settings a row does not necessarily carry, back to their start values; the row
 // overwrites most of them afterwards.

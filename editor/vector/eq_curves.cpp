@@ -7,6 +7,7 @@
 #include "editor/vector/eq_display_tables.h"
 #include "editor/vector/eq_maps.h"
 #include "editor/vector/smooth_curve.h"
+#include "engine/biquad_design.h"
 #include "engine/decay_eq.h"
 
 namespace editor::vector {
@@ -41,18 +42,7 @@ void EqCurveGeometry::release() {
 }
 
 double bandResponseDb(const EqBandView& f, double omega) {
-    const double cos1 = std::cos(omega);
-    const double sin1 = std::sin(omega);
-    const double cos2 = std::cos(2.0 * omega);
-    const double sin2 = std::sin(2.0 * omega);
-    const double nRe = f.b0 + f.b1 * cos1 + f.b2 * cos2;
-    const double nIm = -(f.b1 * sin1 + f.b2 * sin2);
-    const double dRe = 1.0 + f.a1 * cos1 + f.a2 * cos2;
-    const double dIm = -(f.a1 * sin1 + f.a2 * sin2);
-    const double numerator = nRe * nRe + nIm * nIm;
-    const double denominator = std::fmax(dRe * dRe + dIm * dIm, 1e-24);
-    const double magnitude = std::sqrt(numerator / denominator);
-    return 20.0 * std::log10(std::fmax(magnitude, 1e-6));
+    return biquadResponseDb(f.b0, f.b1, f.b2, f.a1, f.a2, omega);
 }
 
 double postResponseDb(const EqDisplayModel& model, float freqHz) {
