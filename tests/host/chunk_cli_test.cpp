@@ -1,7 +1,6 @@
 // Saving and restoring the plug-in's state with the command-line host's --chunk-out/--chunk-in.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,25 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
-struct HostRun {
-    int exitCode;
-    std::string output;
-};
-
-HostRun runHost(const std::string& arguments) {
-    const std::string command = std::string("'") + NIMBRA_HOST_TOOL + "' " + arguments + " 2>&1";
-    HostRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing_support::CommandRun;
+using testing_support::runHostTool;
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,13 +50,13 @@ protected:
 
 TEST_F(ChunkCli, SavedStateRestoresTheSameSound) {
     const std::string common = " --rate 22050 --tail 0.5";
-    HostRun run = runHost("render " + path("direct.wav") + common + " --program 37 --chunk-out " + path("a.state"));
+    CommandRun run = runHostTool("render " + path("direct.wav") + common + " --program 37 --chunk-out " + path("a.state"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string saved = fileText(plain("a.state"));
     EXPECT_EQ(saved.rfind("NIMBRAVERB_V2:+37:", 0), 0u) << saved;
     EXPECT_EQ(saved.substr(saved.size() - 4), " END");
 
-    run = runHost("render " + path("restored.wav") + common + " --chunk-in " + path("a.state") + " --chunk-out " + path("b.state"));
+    run = runHostTool("render " + path("restored.wav") + common + " --chunk-in " + path("a.state") + " --chunk-out " + path("b.state"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string resaved = fileText(plain("b.state"));
     EXPECT_EQ(resaved.substr(0, resaved.find(',')), saved.substr(0, saved.find(',')));
@@ -87,7 +73,7 @@ TEST_F(ChunkCli, SavedStateRestoresTheSameSound) {
 
 TEST_F(ChunkCli, RefusedStateStopsTheRender) {
     std::ofstream(plain("bad.state")) << "NIMBRAVERB_V2:+3:0.5";
-    const HostRun run = runHost("render " + path("out.wav") + " --rate 22050 --tail 0 --chunk-in " + path("bad.state"));
+    const CommandRun run = runHostTool("render " + path("out.wav") + " --rate 22050 --tail 0 --chunk-in " + path("bad.state"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("rejected"), std::string::npos) << run.output;
 }

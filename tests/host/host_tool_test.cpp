@@ -1,36 +1,21 @@
 // The command-line host as a user runs it.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "tests/support/run_command.h"
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string output;  // standard output and error together
-};
-
-ToolRun runTool(const std::string& arguments) {
-    const std::string command = std::string("'") + NIMBRA_HOST_TOOL + "' " + arguments + " 2>&1";
-    ToolRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing_support::CommandRun;
+using testing_support::runHostTool;
 
 class HostTool : public ::testing::Test {
 protected:
@@ -47,7 +32,7 @@ protected:
 }  // namespace
 
 TEST_F(HostTool, RendersTheDemoSignalToAPlayableWav) {
-    const ToolRun run = runTool("render '" + path("wet.wav") + "' --program 3 --tail 1 --rate 44100");
+    const CommandRun run = runHostTool("render '" + path("wet.wav") + "' --program 3 --tail 1 --rate 44100");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     SF_INFO info{};
     SNDFILE* file = sf_open(path("wet.wav").c_str(), SFM_READ, &info);
@@ -65,8 +50,8 @@ TEST_F(HostTool, RendersTheDemoSignalToAPlayableWav) {
 }
 
 TEST_F(HostTool, RendersAnInputFileAtItsOwnRate) {
-    ASSERT_EQ(runTool("render '" + path("dry.wav") + "' --tail 0 --rate 22050 --param 9=0").exitCode, 0);
-    const ToolRun run = runTool("render '" + path("dry.wav") + "' '" + path("wet.wav") + "' --tail 0.5");
+    ASSERT_EQ(runHostTool("render '" + path("dry.wav") + "' --tail 0 --rate 22050 --param 9=0").exitCode, 0);
+    const CommandRun run = runHostTool("render '" + path("dry.wav") + "' '" + path("wet.wav") + "' --tail 0.5");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     SF_INFO info{};
     SNDFILE* file = sf_open(path("wet.wav").c_str(), SFM_READ, &info);
@@ -89,18 +74,18 @@ TEST_F(HostTool, BadInputsFailWithAClearMessage) {
     std::FILE* text = std::fopen(path("not-audio.wav").c_str(), "w");
     std::fputs("this is not a wav file", text);
     std::fclose(text);
-    const ToolRun notAudio = runTool("render '" + path("not-audio.wav") + "' '" + path("out.wav") + "'");
+    const CommandRun notAudio = runHostTool("render '" + path("not-audio.wav") + "' '" + path("out.wav") + "'");
     EXPECT_NE(notAudio.exitCode, 0);
     EXPECT_NE(notAudio.output.find("cannot read"), std::string::npos) << notAudio.output;
     for (const Case& c : cases) {
-        const ToolRun run = runTool(c.arguments);
+        const CommandRun run = runHostTool(c.arguments);
         EXPECT_NE(run.exitCode, 0) << c.arguments;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
     }
 }
 
 TEST_F(HostTool, InfoPrintsIdentityParametersAndPrograms) {
-    const ToolRun run = runTool("info");
+    const CommandRun run = runHostTool("info");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("'NVER'"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("20 parameters, 112 programs"), std::string::npos) << run.output;
