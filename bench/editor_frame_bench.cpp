@@ -1,8 +1,9 @@
 // editor_frame_bench [frames] [scene]: time of one editor frame drawn off-screen at 1180 × 740, as
 // the median over the frames, for these scenes (all of them unless one is named):
-//   full      both cached layers stale (what a parameter change plus a theme change costs)
+//   full      every cached layer stale (the static drawing's parts and the EQ background)
 //   steady    the layers cached, nothing moving (a trailing frame after the last movement)
 //   advanced  as steady, with the advanced panel open
+//   knob      as steady, while a main knob is dragged (its value changes every frame)
 //   live      the layers cached while the analyzer, the meters, the ripples and the crosshair
 //             move every frame (a frame while audio plays and the pointer is over the display)
 //   drag      as live, while a post-EQ node is dragged (the curves change every frame)
@@ -92,6 +93,13 @@ void dragPostNode(PluginInstance& instance, int frame) {
     instance.browser.curvesDirty = 1;
 }
 
+// The Brightness knob dragged, as the pointer handling does it: a new value, the repaint flag set.
+void dragMainKnob(PluginInstance& instance, int frame) {
+    instance.interaction.dragTarget = 3;
+    instance.engine.setBright(0.5f + 0.4f * std::sin(static_cast<float>(frame) * 0.1f));
+    instance.requestRepaint();
+}
+
 bool wanted(const char* scene, const char* name) {
     return std::strcmp(scene, "all") == 0 || std::strcmp(scene, name) == 0;
 }
@@ -116,8 +124,11 @@ int main(int argc, char** argv) {
         const double full = timeFrames(frames, instance, resources, canvas, [&](int) {
             instance.needsRepaint.store(1);
             instance.editorCaches.displayLayerDirty = 1;
+            // The static drawing's parts follow their keys, not the flag: mark every one stale.
+            resources.layers.mainPanel.part.fresh = false;
+            for (auto& knob : resources.layers.mainKnobs.knobs) knob.part.fresh = false;
         });
-        std::printf("  full frame (both layers redrawn):  %7.2f ms\n", full);
+        std::printf("  full frame (all layers redrawn):   %7.2f ms\n", full);
     }
     if (wanted(scene, "steady")) {
         const double steady = timeFrames(frames, instance, resources, canvas, [](int) {});
@@ -128,6 +139,11 @@ int main(int argc, char** argv) {
         const double steadyAdvanced = timeFrames(frames, instance, resources, canvas, [](int) {});
         instance.browser.advancedOpen = 0;
         std::printf("  steady frame, advanced panel open: %7.2f ms\n", steadyAdvanced);
+    }
+    if (wanted(scene, "knob")) {
+        const double knob = timeFrames(frames, instance, resources, canvas, [&](int i) { dragMainKnob(instance, i); });
+        instance.interaction.dragTarget = -1;
+        std::printf("  knob drag (a main knob moving):    %7.2f ms\n", knob);
     }
     if (wanted(scene, "live")) {
         const double live =

@@ -20,8 +20,9 @@ void paintFrame(PluginInstance& instance, EditorResources& resources, platform::
         gdiplus::drawRasterFrame(canvas);
         return;
     }
-    // Taken before the frame reads the values, so that a change made meanwhile on another thread
-    // marks the layer stale again instead of being lost.
+    // The static drawing's parts redraw on their own keys; the flag is cleared here and set again
+    // only when some part could not be cached. Taken before the frame reads the values, so that a
+    // change made meanwhile on another thread is never lost.
     vector::LayerStaleness stale;
     stale.staticLayer = instance.needsRepaint.exchange(0, std::memory_order_acq_rel) != 0;
     stale.eqLayer = caches.displayLayerDirty != 0;

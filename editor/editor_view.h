@@ -18,8 +18,9 @@ struct EditorResources {
 };
 
 /// Paints one frame into the canvas: the vector frame with its cached layers, or the raster
-/// frame when that is forced. Takes the static layer's stale flag (`needsRepaint`) and the EQ
-/// layer's (`displayLayerDirty`) and leaves each set only when its layer could not be cached.
+/// frame when that is forced. Takes the static drawing's stale flag (`needsRepaint`) and the EQ
+/// layer's (`displayLayerDirty`) and leaves each set only when its layer could not be cached (the
+/// static drawing's parts redraw when the values they show change, with or without the flag).
 /// Editor thread, under the control lock.
 void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas);
 

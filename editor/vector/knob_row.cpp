@@ -16,6 +16,8 @@ namespace {
 constexpr Point kSpaceCentre{590.0f, 134.0f};
 constexpr float kTickRingRadius = 76.0f;
 
+}  // namespace
+
 void drawSpaceTickRing(VectorCanvas& canvas) {
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     for (int tick = 0; tick < 6; ++tick) {
@@ -29,25 +31,19 @@ void drawSpaceTickRing(VectorCanvas& canvas) {
     }
 }
 
-}  // namespace
-
-void drawMainKnobRow(VectorCanvas& canvas, const FrameModel& model) {
-    drawSpaceTickRing(canvas);
-    for (const KnobEntry& knob : kMainKnobTable) {
-        const KnobValue value = mainKnobValue(knob.parameter, model);
-        KnobFace face;
-        face.label = knob.label;
-        face.leftLegend = knob.leftLegend;
-        face.rightLegend = knob.rightLegend;
-        face.valueText = value.view();
-        face.accent = knob.accent;
-        face.large = knob.large;
-        face.hovered = model.hoverMainKnob == knob.parameter;
-        face.active = model.dragTarget == knob.parameter;
-        drawKnob(canvas, knob.centre, knob.radius, value.position, face);
-    }
-    for (const KnobEntry& knob : kMainKnobTable) {
-        if (model.valueEntryTarget != knob.parameter) continue;
+void drawMainKnob(VectorCanvas& canvas, const KnobEntry& knob, const FrameModel& model) {
+    const KnobValue value = mainKnobValue(knob.parameter, model);
+    KnobFace face;
+    face.label = knob.label;
+    face.leftLegend = knob.leftLegend;
+    face.rightLegend = knob.rightLegend;
+    face.valueText = value.view();
+    face.accent = knob.accent;
+    face.large = knob.large;
+    face.hovered = model.hoverMainKnob == knob.parameter;
+    face.active = model.dragTarget == knob.parameter;
+    drawKnob(canvas, knob.centre, knob.radius, value.position, face);
+    if (model.valueEntryTarget == knob.parameter) {
         const Point c = knob.centre;
         drawValueEntryBox(canvas, {c.x - 38.0f, c.y - 12.0f, c.x + 38.0f, c.y + 12.0f}, 4.0f, 1.6f,
                           model.valueEntryText);

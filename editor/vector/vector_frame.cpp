@@ -5,6 +5,7 @@
 #include "editor/vector/eq_readouts.h"
 #include "editor/vector/footer.h"
 #include "editor/vector/layout_tables.h"
+#include "editor/vector/main_knob_parts.h"
 #include "editor/vector/main_panel.h"
 #include "editor/vector/theme_colours.h"
 
@@ -15,8 +16,6 @@ using platform::VectorCanvas;
 
 namespace {
 
-constexpr int kStaticLayerWidth = 1180;
-constexpr int kStaticLayerHeight = 258;
 constexpr int kEqLayerWidth = 1180;
 constexpr int kEqLayerHeight = 740;
 
@@ -51,9 +50,6 @@ void drawWindowBorder(VectorCanvas& canvas) {
 
 void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model, LayerStaleness& stale,
                       FrameOverlays* overlays) {
-    const bool staticCached = refreshLayer(canvas, layers.staticLayer, kStaticLayerWidth, kStaticLayerHeight,
-                                           stale.staticLayer,
-                                           [&](VectorCanvas& target) { drawMainPanelLayer(target, model); });
     const bool eqCached = refreshLayer(canvas, layers.eqLayer, kEqLayerWidth, kEqLayerHeight, stale.eqLayer,
                                        [&](VectorCanvas& target) { drawEqBackground(target, model.theme); });
 
@@ -71,14 +67,9 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
     }
     canvas.restore();
 
-    if (staticCached) {
-        canvas.drawLayer(*layers.staticLayer, {0.0f, 0.0f});
-    } else {
-        canvas.save();
-        canvas.clipRect(kStaticLayerRect);
-        drawMainPanelLayer(canvas, model);
-        canvas.restore();
-    }
+    const bool panelCached = drawMainPanelBackground(canvas, model, layers.mainPanel);
+    const bool knobsCached = drawMainKnobRow(canvas, model, layers.mainKnobs);
+    stale.staticLayer = !(panelCached && knobsCached);
     if (model.advancedOpen) drawAdvancedPanel(canvas, model, layers.advancedPanel);
     drawFooterControls(canvas, model);
     if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);

@@ -6,21 +6,25 @@
 #include "editor/vector/advanced_panel.h"
 #include "editor/vector/eq_display.h"
 #include "editor/vector/frame_model.h"
+#include "editor/vector/main_knob_parts.h"
+#include "editor/vector/main_panel.h"
 #include "editor/vector/preset_vault.h"
 #include "platform/vector_canvas.h"
 
 namespace editor::vector {
 
-/// The two cached layers, the EQ display's cached paths and overlay and the cached advanced
-/// panel, made by the window's canvas on the editor thread and released with the window. Editor
-/// thread only.
+/// The cached parts of the static drawing (panel background and the seven knobs), the EQ layer,
+/// the EQ display's cached paths and overlay and the cached advanced panel, made by the window's
+/// canvas on the editor thread and released with the window. Editor thread only.
 struct VectorLayers {
-    std::unique_ptr<platform::Layer> staticLayer;  ///< 1180 × 258: main panel and header
-    std::unique_ptr<platform::Layer> eqLayer;      ///< 1180 × 740: EQ display background
-    EqDisplayCache eqDisplay;                      ///< curve paths, overlay, analyzer paint
+    MainPanelCache mainPanel;                 ///< 1180 × 258: panel and header, without the knobs
+    MainKnobRowCache mainKnobs;               ///< one layer per main knob
+    std::unique_ptr<platform::Layer> eqLayer;  ///< 1180 × 740: EQ display background
+    EqDisplayCache eqDisplay;                  ///< curve paths, overlay, analyzer paint
     AdvancedPanelCache advancedPanel;
     void release() {
-        staticLayer.reset();
+        mainPanel.release();
+        mainKnobs.release();
         eqLayer.reset();
         eqDisplay.release();
         advancedPanel.release();
@@ -36,14 +40,16 @@ struct FrameOverlays {
 
 /// Which layers are stale. The frame clears a flag once its layer holds fresh content; a flag
 /// stays set when the layer could not be made (the content is then drawn straight into the
-/// frame, and again next time).
+/// frame, and again next time). The static drawing's parts keep keys of what they were drawn
+/// from and redraw on a changed key alone, so its flag is only ever an output: cleared when every
+/// part is cached.
 struct LayerStaleness {
     bool staticLayer = true;
     bool eqLayer = true;
 };
 
 /// Draws one whole frame into the canvas: clear; under the display clip the EQ layer and the
-/// display's curves, nodes and analyzer; the static layer, the advanced panel while open, the
+/// display's curves, nodes and analyzer; the panel background and the main knobs, the advanced panel while open, the
 /// footer controls with the display's footer parts, the window border and, while open, the vault.
 void paintVectorFrame(platform::VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model,
                       LayerStaleness& stale, FrameOverlays* overlays = nullptr);

@@ -106,20 +106,23 @@ TEST_F(EditorWindowLife, ARepaintRequestFromAnotherThreadShowsTheChange) {
         std::lock_guard lock(instance.controlLock);
         return instance.editorCaches.animationFrame;
     }();
+    // The Brightness value arc reaches 0° on its track once the static layer is redrawn. The
+    // pixel is read before the change: the editor thread may show it at any moment after.
+    const uint32_t before = host_->pixel(114 + 38, 118);
+    EXPECT_LT(before & 0xFF, 150u) << std::hex << before;
     {
         std::lock_guard lock(instance.controlLock);
         instance.engine.setBright(1.0f);
     }
     instance.requestRepaint();
-    // The Brightness value arc reaches 0° on its track once the static layer is redrawn.
-    const uint32_t before = host_->pixel(114 + 38, 118);
-    EXPECT_LT(before & 0xFF, 150u) << std::hex << before;
     EXPECT_TRUE(HostWindow::waitFor([&] { return (host_->pixel(114 + 38, 118) & 0xFF) > 200; }))
         << std::hex << host_->pixel(114 + 38, 118);
-    {
+    // The request counts as activity on the next tick (a trailing idle frame may have shown the
+    // change first).
+    EXPECT_TRUE(HostWindow::waitFor([&] {
         std::lock_guard lock(instance.controlLock);
-        EXPECT_GT(instance.editorCaches.animationFrame, framesAfterOpen);
-    }
+        return instance.editorCaches.animationFrame > framesAfterOpen;
+    }));
     EXPECT_TRUE(editor::closeEditor(instance));
 }
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/editor_view.h"
 #include "editor/eq_display_reader.h"
@@ -27,6 +29,9 @@ using platform::WindowMessageKind;
 constexpr int kOverlay = 456;  // layer heights, as CountingCanvas keys them
 constexpr int kPanel = 292;
 constexpr int kEq = 740;
+constexpr int kStatic = 258;  // the main panel's background
+constexpr int kKnob = 114;    // the six small main knobs
+constexpr int kSpace = 166;   // the Space knob
 
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
@@ -58,6 +63,7 @@ protected:
     }
     void move(int x, int y) { send({WindowMessageKind::mouseMove, x, y}); }
     void press(int x, int y) { send({WindowMessageKind::mouseDown, x, y, 1}); }
+    void doubleClick(int x, int y) { send({WindowMessageKind::doubleClick, x, y, 1}); }
     void release(int x, int y) { send({WindowMessageKind::mouseUp, x, y, 1}); }
     template <class Change>
     void change(Change change) {
@@ -228,6 +234,55 @@ TEST_F(FrameCache, TheAdvancedPanelIsRedrawnWhenItsFrameModelChangesButNotForThe
     });
     paintAndCompare(where);
     EXPECT_EQ(redraws(kPanel), 3) << "a value it shows";
+}
+
+TEST_F(FrameCache, AMainKnobChangeRedrawsThatKnobAloneAndHeaderChangesRedrawThePanel) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int panel, knobs, space;  // redraws each step adds
+    };
+    const std::vector<Step> steps{
+        {"first frame", [] {}, 1, 6, 1},
+        {"nothing changed", [] {}, 0, 0, 0},
+        {"Brightness automated",
+         [&] {
+             change([](PluginInstance& instance) {
+                 setParameterNormalized(instance.engine, 3, 0.9f);
+                 instance.requestRepaint();
+             });
+         },
+         0, 1, 0},
+        {"the repaint flag alone", [&] { change([](PluginInstance& instance) { instance.requestRepaint(); }); }, 0, 0,
+         0},
+        {"Space knob hovered", [&] { move(590, 134); }, 0, 0, 1},
+        {"Space knob pressed", [&] { press(590, 134); }, 0, 0, 1},
+        {"Space knob dragged", [&] { move(590, 110); }, 0, 0, 1},
+        {"Space knob released", [&] { release(590, 110); }, 0, 0, 1},
+        {"Mix knob hovered, Space knob left", [&] { move(1066, 118); }, 0, 1, 1},
+        {"value typed into the Mix knob", [&] { doubleClick(1066, 118); }, 0, 1, 0},
+        {"bypass button hovered, Mix knob left", [&] { move(1120, 21); }, 1, 1, 0},
+        {"bypassed", [&] { change([](PluginInstance& instance) { instance.bypassed.store(1); }); }, 1, 0, 0},
+        {"another program", [&] { change([](PluginInstance& instance) { instance.currentProgram = 3; }); }, 1, 0, 0},
+        {"freeze on (the Space knob shows it too)",
+         [&] { change([](PluginInstance& instance) { setParameterNormalized(instance.engine, kParamFreeze, 1.0f); }); },
+         1, 0, 1},
+        {"next theme", [&] { press(96, 717); }, 1, 0, 0},
+    };
+    std::string where;
+    int panel = 0, knobs = 0, space = 0;
+    for (const Step& step : steps) {
+        step.act();
+        panel += step.panel;
+        knobs += step.knobs;
+        space += step.space;
+        EXPECT_LE(paintAndCompare(where), kRoundingTolerance) << step.what << " at " << where;
+        EXPECT_EQ(redraws(kStatic), panel) << step.what;
+        EXPECT_EQ(redraws(kKnob), knobs) << step.what;
+        EXPECT_EQ(redraws(kSpace), space) << step.what;
+    }
+    EXPECT_EQ(cached.instance.needsRepaint.load(), 0) << "every part was cached";
+    EXPECT_EQ(direct.instance.needsRepaint.load(), 1) << "nothing could be cached";
 }
 
 }  // namespace

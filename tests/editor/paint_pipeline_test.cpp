@@ -1,4 +1,5 @@
-// The vector frame's two cached layers: redrawn once after their flag is set, never otherwise.
+// The vector frame's cached layers: the EQ background redrawn once after its flag is set, the
+// static drawing's panel background and knobs each when what it shows changes, never otherwise.
 #include <gtest/gtest.h>
 
 #include "editor/advanced_input.h"
@@ -8,7 +9,9 @@
 
 namespace {
 
-constexpr int kStatic = 258;  // layer heights
+constexpr int kStatic = 258;  // layer heights: the panel background,
+constexpr int kKnob = 114;    // the six small main knobs,
+constexpr int kSpace = 166;   // the Space knob
 constexpr int kEq = 740;
 
 uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFFu; }
@@ -27,27 +30,34 @@ protected:
     editor_test::CountingCanvas canvas;
 };
 
-TEST_F(PaintPipeline, TheFirstFrameBuildsBothLayersAndLaterFramesReuseThem) {
+TEST_F(PaintPipeline, TheFirstFrameBuildsEveryLayerAndLaterFramesReuseThem) {
     paint();
     EXPECT_EQ(redraws(kStatic), 1);
+    EXPECT_EQ(redraws(kKnob), 6);
+    EXPECT_EQ(redraws(kSpace), 1);
     EXPECT_EQ(redraws(kEq), 1);
     EXPECT_EQ(instance.needsRepaint.load(), 0);
     EXPECT_EQ(instance.editorCaches.displayLayerDirty, 0);
     for (int i = 0; i < 3; ++i) paint();
     EXPECT_EQ(redraws(kStatic), 1);
+    EXPECT_EQ(redraws(kKnob), 6);
+    EXPECT_EQ(redraws(kSpace), 1);
     EXPECT_EQ(redraws(kEq), 1);
-    EXPECT_EQ(canvas.layersMade, 3) << "static, EQ background and EQ overlay";
+    EXPECT_EQ(canvas.layersMade, 10) << "panel background, seven knobs, EQ background and EQ overlay";
 }
 
-TEST_F(PaintPipeline, AParameterChangeRedrawsTheStaticLayerOnce) {
+TEST_F(PaintPipeline, AParameterChangeRedrawsItsKnobOnce) {
     paint();
     const uint32_t before = image->pixel(114 + 38, 118);  // the Brightness track at 0°
     instance.engine.setBright(1.0f);
     instance.requestRepaint();
     paint();
     paint();
-    EXPECT_EQ(redraws(kStatic), 2);
+    EXPECT_EQ(redraws(kKnob), 7) << "the Brightness knob, once";
+    EXPECT_EQ(redraws(kSpace), 1);
+    EXPECT_EQ(redraws(kStatic), 1) << "the panel background shows no value";
     EXPECT_EQ(redraws(kEq), 1);
+    EXPECT_EQ(instance.needsRepaint.load(), 0);
     EXPECT_NE(rgb(image->pixel(114 + 38, 118)), rgb(before)) << "the value arc now reaches 0°";
 }
 
@@ -60,6 +70,7 @@ TEST_F(PaintPipeline, AThemeChangeRedrawsTheEqLayerOnce) {
     paint();
     EXPECT_EQ(redraws(kEq), 2);
     EXPECT_EQ(redraws(kStatic), 2) << "the panel colours follow the theme too";
+    EXPECT_EQ(redraws(kKnob), 6) << "the knobs look the same in every theme";
     EXPECT_NE(rgb(image->pixel(20, 660)), rgb(eclipse));
 }
 
@@ -86,11 +97,13 @@ TEST_F(PaintPipeline, TheRasterFrameShowsTheWindowBackground) {
 TEST_F(PaintPipeline, DestroyReleasesTheLayersAndTheNextWindowBuildsThemAgain) {
     paint();
     resources.release();
-    EXPECT_FALSE(resources.layers.staticLayer);
+    EXPECT_FALSE(resources.layers.mainPanel.part.layer);
+    EXPECT_FALSE(resources.layers.mainKnobs.knobs[0].part.layer);
     EXPECT_FALSE(resources.layers.eqLayer);
     paint();
-    EXPECT_EQ(canvas.layersMade, 6);
+    EXPECT_EQ(canvas.layersMade, 20);
     EXPECT_EQ(redraws(kStatic), 2);
+    EXPECT_EQ(redraws(kKnob), 12);
 }
 
 }  // namespace
