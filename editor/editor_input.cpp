@@ -8,7 +8,7 @@
 #include "editor/input/header_commands.h"
 #include "editor/input/input_surface.h"
 #include "editor/input/input_tables.h"
-#include "editor/input/instance_eq_target.h"
+#include "editor/input/instance_rule_contexts.h"
 #include "editor/input/keyboard.h"
 #include "editor/input/main_controls.h"
 #include "editor/input/parameter_changes.h"

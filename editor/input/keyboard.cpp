@@ -1,7 +1,7 @@
 #include "editor/input/keyboard.h"
 
 #include "editor/input/input_surface.h"
-#include "editor/input/instance_eq_target.h"
+#include "editor/input/instance_rule_contexts.h"
 #include "editor/input/value_entry.h"
 #include "plugin/key_forwarding.h"
 #include "plugin/plugin_instance.h"
