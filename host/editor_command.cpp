@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <cstddef>
@@ -226,6 +227,9 @@ public:
         return ok;
     }
 
+    int width() const { return width_; }
+    int height() const { return height_; }
+
 private:
     static uint32_t channel(unsigned long pixel, unsigned long mask) {
         if (mask == 0) return 0;
@@ -275,18 +279,28 @@ bool selectProgram(LoadedPlugin& plugin, int program) {
     return true;
 }
 
-int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& options) {
-    plugin.start(48000.0f, kBlockSize);
-    if (!selectProgram(plugin, options.program)) return 2;
+// The host's start sequence, the program, a top-level window of the editor's size and
+// effEditOpen into it, as a DAW does. Returns 0 with `frame` holding the window, else the exit
+// code (2 for a program that does not exist).
+int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, int program,
+                  std::unique_ptr<HostFrame>& frame) {
+    plugin.start(sampleRate, kBlockSize);
+    if (!selectProgram(plugin, program)) return 2;
     int width = 0;
     int height = 0;
     if (!editorSize(plugin, width, height)) return 1;
-
-    HostFrame frame(display, width, height);
-    if (plugin.dispatch(effEditOpen, 0, 0, frame.handle()) == 0) {
+    frame = std::make_unique<HostFrame>(display, width, height);
+    if (plugin.dispatch(effEditOpen, 0, 0, frame->handle()) == 0) {
         std::fprintf(stderr, "nimbraverb: the editor did not open\n");
         return 1;
     }
+    return 0;
+}
+
+int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& options) {
+    std::unique_ptr<HostFrame> owned;
+    if (const int failed = startAndEmbed(display, plugin, 48000.0f, options.program, owned)) return failed;
+    HostFrame& frame = *owned;
     frame.runFrame();
     // The theme button and the ADVANCED button of the editor's footer. Presses alternate between
     // two points of the button so that none counts as a double-click.
@@ -303,7 +317,7 @@ int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& 
         std::fprintf(stderr, "nimbraverb: cannot write %s\n", options.screenshot.c_str());
         return 1;
     }
-    std::printf("wrote %s (%d x %d, %d frames)\n", options.screenshot.c_str(), width, height, options.frames);
+    std::printf("wrote %s (%d x %d, %d frames)\n", options.screenshot.c_str(), frame.width(), frame.height(), options.frames);
     return 0;
 }
 
@@ -330,17 +344,11 @@ int runInteractive(Display* display, LoadedPlugin& plugin, const EditorOptions& 
         std::fprintf(stderr, "nimbraverb: %s holds no playable audio\n", options.inPath.c_str());
         return 1;
     }
-    plugin.start(static_cast<float>(input.sampleRate), kBlockSize);
-    if (!selectProgram(plugin, options.program)) return 2;
-    int width = 0;
-    int height = 0;
-    if (!editorSize(plugin, width, height)) return 1;
-
-    HostFrame frame(display, width, height);
-    if (plugin.dispatch(effEditOpen, 0, 0, frame.handle()) == 0) {
-        std::fprintf(stderr, "nimbraverb: the editor did not open\n");
-        return 1;
+    std::unique_ptr<HostFrame> owned;
+    if (const int failed = startAndEmbed(display, plugin, static_cast<float>(input.sampleRate), options.program, owned)) {
+        return failed;
     }
+    HostFrame& frame = *owned;
     LiveAudio audio;
     if (!audio.start(plugin, input, kBlockSize, options.outPath, error)) {
         std::fprintf(stderr, "nimbraverb: %s\n", error.c_str());
