@@ -436,10 +436,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-class VectorCanvas;
-
-/// Copies the rectangle of the bitmap (its own pixels) to the same place on the canvas, replacing
-/// what is there (the `BitBlt` of a back buffer to the window). Editor thread.
-void copyToCanvas(const RasterBitmap& bitmap, const RasterRect& area, VectorCanvas& canvas);
-
 }  // namespace platform
