@@ -144,15 +144,13 @@ std::vector<SimdLevel> availableLevels() {
     return levels;
 }
 
-const char* nameOf(SimdLevel level) { return level == SimdLevel::Avx2 ? "avx2" : "sse2"; }
-
 TEST(RecordedRender, EveryCaseAtEveryLaneWidthRendersAsRecorded) {
     for (SimdLevel level : availableLevels()) {
         for (const RecordedCase& c : recordedCases()) {
             const uint64_t digest = renderCase(c, level);
             char text[32];
             std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(digest));
-            EXPECT_EQ(digest, c.digest) << c.name << " (" << nameOf(level) << ") now renders as " << text;
+            EXPECT_EQ(digest, c.digest) << c.name << " (" << simdLevelName(level) << ") now renders as " << text;
         }
     }
 }
