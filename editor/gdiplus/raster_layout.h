@@ -4,6 +4,7 @@
 // drawn is where it responds. Rectangles are (x, y, width, height); colours are 0xAARRGGBB.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace editor::gdiplus {
@@ -177,7 +178,7 @@ inline constexpr float kEqTypeButtonHeight = 16.0f;
 /// Band type names by engine code 0..5; any other code reads "BELL".
 inline constexpr std::array<const char*, 6> kEqTypeNames{"BELL", "HP", "L-SH", "H-SH", "LP", "NOTCH"};
 constexpr const char* eqTypeName(int32_t type) {
-    return type >= 0 && type < static_cast<int32_t>(kEqTypeNames.size()) ? kEqTypeNames[static_cast<size_t>(type)]
+    return type >= 0 && type < static_cast<int32_t>(kEqTypeNames.size()) ? kEqTypeNames[static_cast<std::size_t>(type)]
                                                                           : "BELL";
 }
 /// Where the type selector of a band whose node lies at (nodeX, nodeY) starts, and its button j.
