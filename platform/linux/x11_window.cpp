@@ -302,6 +302,12 @@ void EditorWindow::Impl::tearDown() {
     if (display == nullptr) {
         return;
     }
+    if (clipboard) {
+        if (!connectionLost) {
+            clipboard->handOver();  // the text outlives the editor in a clipboard manager
+        }
+        clipboard.reset();
+    }
     presenter.release();
     if (gc != nullptr) {
         XFreeGC(display, gc);
@@ -427,6 +433,9 @@ void EditorWindow::Impl::paint() {
 void EditorWindow::Impl::dispatch(XEvent& event) {
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (clipboard && clipboard->takeEvent(event)) {
         return;
     }
     if (eventClient != nullptr && eventClient->takeEvent(event)) {
