@@ -14,10 +14,21 @@ namespace editor {
 
 using platform::WindowMessageKind;
 
+void paintRasterFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
+                      const platform::RasterRect& clip) {
+    if (!resources.backBuffer) {
+        resources.backBuffer =
+            platform::RasterBitmap::create(gdiplus::kRasterFrameArea.width, gdiplus::kRasterFrameArea.height);
+        if (!resources.backBuffer) return;
+    }
+    gdiplus::drawRasterFrame(resources.backBuffer->graphics(), clip, instance, resources.rasterCache);
+    platform::copyToCanvas(*resources.backBuffer, clip, canvas);
+}
+
 void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas) {
     EditorCaches& caches = instance.editorCaches;
     if (caches.rasterForced) {
-        gdiplus::drawRasterFrame(canvas);
+        paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
         return;
     }
     // The static drawing's parts redraw on their own keys; the flag is cleared here and set again

@@ -2,11 +2,14 @@
 
 namespace editor::gdiplus {
 
-void drawRasterFrame(platform::VectorCanvas& canvas) {
-    // Window background 0xFF070A0F.
-    canvas.save();
-    canvas.clear(platform::colour255(7, 10, 15, 1.0f));
-    canvas.restore();
+void drawRasterFrame(platform::RasterContext& context, const platform::RasterRect& clip, PluginInstance& instance,
+                     RasterFrameCache& cache) {
+    (void)instance;
+    (void)cache;
+    context.setClipRegion({&clip, 1});
+    context.setSmoothingMode(platform::kSmoothingModeNone);
+    context.fillRectangle(platform::RasterBrush::solid(0xFF070A0F), 0.0f, 0.0f, 1180.0f, 740.0f);
+    context.resetClip();
 }
 
 }  // namespace editor::gdiplus

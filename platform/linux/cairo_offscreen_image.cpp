@@ -1,9 +1,7 @@
 // OffscreenImage on a Cairo image surface, with a text engine of its own.
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/linux/cairo_canvas.h"
+#include "platform/linux/cairo_pixels.h"
 
 namespace platform {
 
@@ -15,26 +13,6 @@ struct OffscreenImage::Impl {
     cairo_surface_t* surface;
     linux_impl::CairoCanvas canvas;
 };
-
-namespace {
-
-// Cairo keeps premultiplied alpha; callers get straight colours.
-uint32_t straightArgb(uint32_t premultiplied) {
-    const uint32_t a = premultiplied >> 24;
-    if (a == 0) {
-        return 0;
-    }
-    if (a == 255) {
-        return premultiplied;
-    }
-    auto unpremultiply = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    const uint32_t r = unpremultiply((premultiplied >> 16) & 0xFF);
-    const uint32_t g = unpremultiply((premultiplied >> 8) & 0xFF);
-    const uint32_t b = unpremultiply(premultiplied & 0xFF);
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-}  // namespace
 
 std::unique_ptr<OffscreenImage> OffscreenImage::create(int width, int height) {
     cairo_surface_t* surface = linux_impl::createImageSurface(width, height);
@@ -52,33 +30,9 @@ VectorCanvas& OffscreenImage::canvas() { return impl_->canvas; }
 int OffscreenImage::width() const { return impl_->canvas.width(); }
 int OffscreenImage::height() const { return impl_->canvas.height(); }
 
-uint32_t OffscreenImage::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) {
-        return 0;
-    }
-    cairo_surface_flush(impl_->surface);
-    const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-    const int stride = cairo_image_surface_get_stride(impl_->surface);
-    uint32_t value = 0;
-    std::memcpy(&value, data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4, sizeof value);
-    return straightArgb(value);
-}
+uint32_t OffscreenImage::pixel(int x, int y) const { return linux_impl::surfacePixel(impl_->surface, x, y); }
 
-std::vector<uint32_t> OffscreenImage::pixels() const {
-    cairo_surface_flush(impl_->surface);
-    const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-    const int stride = cairo_image_surface_get_stride(impl_->surface);
-    std::vector<uint32_t> out(static_cast<size_t>(width()) * static_cast<size_t>(height()));
-    for (int y = 0; y < height(); ++y) {
-        for (int x = 0; x < width(); ++x) {
-            uint32_t value = 0;
-            std::memcpy(&value, data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4,
-                        sizeof value);
-            out[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] = straightArgb(value);
-        }
-    }
-    return out;
-}
+std::vector<uint32_t> OffscreenImage::pixels() const { return linux_impl::surfacePixels(impl_->surface); }
 
 bool OffscreenImage::writePng(const std::string& path) const {
     if (path.empty()) {

@@ -89,9 +89,10 @@ TEST_F(PaintPipeline, WithoutLayersEveryFrameDrawsTheContentDirectlyAndTheFlagsS
 
 TEST_F(PaintPipeline, TheRasterFrameShowsTheWindowBackground) {
     instance.editorCaches.rasterForced = 1;
-    paint();
+    editor::paintFrame(instance, resources, image->canvas());
     EXPECT_EQ(image->pixel(600, 38), 0xFF070A0Fu);
-    EXPECT_EQ(canvas.layersMade, 0);
+    EXPECT_FALSE(resources.layers.eqLayer) << "no vector layer is made";
+    EXPECT_TRUE(resources.backBuffer);
 }
 
 TEST_F(PaintPipeline, DestroyReleasesTheLayersAndTheNextWindowBuildsThemAgain) {
