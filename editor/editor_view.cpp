@@ -22,12 +22,13 @@ void paintRasterFrame(PluginInstance& instance, EditorResources& resources, plat
         if (!resources.backBuffer) return;
     }
     gdiplus::drawRasterFrame(resources.backBuffer->graphics(), clip, instance, resources.rasterCache);
-    platform::copyToCanvas(*resources.backBuffer, clip, canvas);
+    canvas.copyFromRaster(*resources.backBuffer, clip);
+    instance.editorCaches.rasterOnScreen = 1;
 }
 
 void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas) {
     EditorCaches& caches = instance.editorCaches;
-    if (caches.rasterForced) {
+    if (caches.rasterForced || !canvas.ready()) {
         paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
         return;
     }
@@ -47,6 +48,16 @@ void paintFrame(PluginInstance& instance, EditorResources& resources, platform::
         overlays.vault = &vault;
     }
     vector::paintVectorFrame(canvas, resources.layers, model, stale, &overlays);
+    if (canvas.failed()) {
+        // A failed vector frame is replaced by the raster frame within the same paint, and its
+        // layers are made again next time.
+        resources.layers.release();
+        instance.needsRepaint.store(1, std::memory_order_relaxed);
+        caches.displayLayerDirty = 1;
+        paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
+        return;
+    }
+    caches.rasterOnScreen = 0;
     if (overlays.curvesRebuilt) instance.browser.curvesDirty = 0;
     if (stale.staticLayer) instance.needsRepaint.store(1, std::memory_order_relaxed);
     caches.displayLayerDirty = stale.eqLayer ? 1 : 0;

@@ -24,6 +24,7 @@
 namespace block_kernel {
 
 inline constexpr int32_t kChunkFrames = 64;
+static_assert(kChunkFrames <= kTankChunkFrames);
 inline constexpr int32_t kMeterInterval = 32;
 inline constexpr float kDiffuserRotationCos = 0.975f;
 inline constexpr float kDiffuserRotationSin = 0.222f;
@@ -252,9 +253,7 @@ inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const f
     for (int32_t first = 0; first < frames; first += kChunkFrames) {
         const int32_t n = std::min(kChunkFrames, frames - first);
         runInputSide<V>(engine, c, state, inL + first, inR + first, n, x);
-        for (int32_t i = 0; i < n; ++i) {
-            ChunkSignals::put(x.tankOutput, i, tankStep<V>(engine, c, tank, x.stereo(x.tankInput, i), x.transientGain[i]));
-        }
+        tankChunk<V>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
         runWetLevels(engine, c, state, n, x);
         runPostEq(c, state, n, x);
         runOutputs(engine, c, state, first, n, x, outL + first, outR + first, blockPeak);

@@ -227,10 +227,9 @@ struct ReverbEngine {
 
     SpectrumAnalyzer analyzer;
 
-    /// Lane width of the block process: the widest this CPU runs, found at construction. May be
-    /// lowered to Sse2 (both give the same samples) while no block runs; never raised above
-    /// detectSimdLevel().
-    SimdLevel simdLevel = detectSimdLevel();
+    /// Lane width of the block process: defaultSimdLevel() at construction. May be changed while
+    /// no block runs (every level gives the same samples); never raised above detectSimdLevel().
+    SimdLevel simdLevel = defaultSimdLevel();
 
     /// Sets the defaults and prepares for 44100 Hz.
     ReverbEngine();

@@ -53,7 +53,6 @@ struct DoubleMask2 {
 struct Float4 {
     __m128 v;
     static constexpr int kLanes = 4;
-    static constexpr bool kFastGather = false;  ///< gather() is four separate loads
     using Mask = Mask4;
     using Int = Int4;
     using Double = Double2;  ///< half the lanes, widened

@@ -47,7 +47,6 @@ struct DoubleMask4 {
 struct Float8 {
     __m256 v;
     static constexpr int kLanes = 8;
-    static constexpr bool kFastGather = true;  ///< gather() is one instruction
     using Mask = Mask8;
     using Int = Int8;
     using Double = Double4;

@@ -4,8 +4,19 @@
 
 #include <cstdint>
 
-/// Instruction set of the block process kernels.
+/// Instruction set of the block process kernels, narrowest first.
 enum class SimdLevel : int32_t { Sse2, Avx2 };
 
 /// The widest level this CPU runs. Any thread; asks the CPU (a cached answer) on every call.
 SimdLevel detectSimdLevel();
+
+/// The level named by `name` ("sse2", "avx2"), lowered to `widest` when the CPU lacks it;
+/// `widest` for a null, empty or unknown name.
+SimdLevel simdLevelNamed(const char* name, SimdLevel widest);
+
+/// The level engines start with: the environment variable NIMBRA_SIMD, read once when the
+/// library loads, through simdLevelNamed. For benchmarks and tests; the widest by default.
+SimdLevel defaultSimdLevel();
+
+/// "sse2" or "avx2".
+const char* simdLevelName(SimdLevel level);

@@ -3,8 +3,10 @@
 // eight). Every lane computes exactly the scalar expression of its line; only the saturator's
 // double-precision branch may differ by a few ulps (saturator_lanes.h).
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/block_process.h"
@@ -40,9 +42,10 @@ constexpr float kDelayGlide = 0.0015f;
 constexpr float kFreezeGain = 0.9992f;
 constexpr float kSafetyThreshold = 2.2f;
 
-/// Glides, LFOs and the interpolated read of every line into r.
+/// Glides, LFOs and the interpolated read of every line into r, with the write indices at
+/// `writeIndex` (the lines' own, or those a chunk will have reached).
 template <class V>
-inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& view, float* r) {
+inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& view, const int32_t* writeIndex, float* r) {
     using I = typename V::Int;
     const V twoPi = V::splat(kTwoPi);
     for (int g = 0; g < kTankLineCount; g += V::kLanes) {
@@ -60,14 +63,11 @@ inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& v
         const V hi = V::load(&c.maxDelay[g]);
         // Limited to 4..length - 8; a delay that is not a number reads at 4.
         const V limited = select(d > hi, hi, select(d >= V::splat(4.0f), d, V::splat(4.0f)));
-        const I write = I::load(&t.writeIndex[g]);
-        const I length = I::load(&t.length[g]);
-        if (V::kFastGather && view.allReadable) {
-            catmullRomGatherLanes(t.memory.data(), I::load(&view.offset[g]), write, length, limited).store(r + g);
-        } else {
-            catmullRomReadLanes(&view.readBase[static_cast<size_t>(g)], write, length, limited, I::load(&view.readable[g]))
-                .store(r + g);
-        }
+        // Runs of four neighbours and a transpose: cheaper than four gathers even where a
+        // gather is one instruction.
+        catmullRomReadLanes(&view.readBase[static_cast<size_t>(g)], I::load(&writeIndex[g]), I::load(&t.length[g]), limited,
+                            I::load(&view.readable[g]))
+            .store(r + g);
     }
 }
 
@@ -112,8 +112,8 @@ inline V lowPassLines(float* state, const float* split, V v) {
     return next;
 }
 
-/// Feedback values in normal operation: injection, DC blocker, three-band damping, air
-/// absorption and saturation.
+/// Feedback values in normal operation before the saturator: injection, DC blocker, three-band
+/// damping and air absorption.
 template <class V>
 inline void dampLines(TankLines& t, const BlockConstants& c, const float* f, StereoSample input, float transientGain, float* v) {
     const TankCoefficients& k = c.tank;
@@ -132,7 +132,15 @@ inline void dampLines(TankLines& t, const BlockConstants& c, const float* f, Ste
         const V low = lowPassLines(&t.lowState[g], &t.lowSplit[g], value);
         value = value + V::load(&k.lowRelativeMinusOne[g]) * low;
         const V air = lowPassLines(&t.airState[g], &t.airSplit[g], value);
-        value = (value - air) * V::load(&k.airGain[g]) + air;
+        ((value - air) * V::load(&k.airGain[g]) + air).store(v + g);
+    }
+}
+
+/// The saturator blended into the damped values v (in place).
+template <class V>
+inline void saturateLines(TankLines& t, const BlockConstants& c, float* v) {
+    for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+        const V value = V::load(v + g);
         const V s = adaaTanhLanes(&t.satState[g], value, c.tankSatDrive);
         (value + (s - value) * V::splat(c.tankSatBlend)).store(v + g);
     }
@@ -178,6 +186,51 @@ inline void writeLines(TankLines& t, const TankView& view, float* v) {
     }
 }
 
+/// True when no read of the next `frames` samples can reach a sample written among them, so
+/// that all of their reads may be taken first: every line's delay stays above frames + 2
+/// samples (the newest tap lies whole delay - 1 samples back), whatever its LFO does, while it
+/// glides between its current delay and its target. False for a delay that is not a number.
+inline bool readsPrecedeWrites(const TankLines& t, const TankCoefficients& c, const TankView& view, int32_t frames) {
+    if (!view.allReadable || !view.allWritable) return false;
+    const float needed = static_cast<float>(frames) + 4.0f;
+    bool clear = true;
+    for (size_t k = 0; k < kTankLineCount; ++k) {
+        const float nearest = std::min(t.currentDelay[k], c.targetDelay[k]) - 1.01f * std::fabs(c.modDepth[k]);
+        clear = clear && nearest > needed;
+    }
+    return clear;
+}
+
+/// readLines for `frames` samples into lines (sample after sample, 16 values each), with the
+/// write indices each sample will find.
+template <class V>
+inline void readChunk(TankLines& t, const TankCoefficients& c, const TankView& view, int32_t frames, float* lines) {
+    using I = typename V::Int;
+    alignas(64) std::array<int32_t, kTankLineCount> write = t.writeIndex;
+    for (int32_t i = 0; i < frames; ++i) {
+        readLines<V>(t, c, view, write.data(), lines + i * kTankLineCount);
+        for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+            const I next = I::load(&write[g]) + I::splat(1);
+            maskedBy(lessThan(next, I::load(&t.length[g])), next).store(&write[g]);
+        }
+    }
+}
+
+/// Writes `frames` samples of every line (sample after sample, 16 values each, already
+/// limited) as one run per line, and moves the write indices on.
+inline void writeChunk(TankLines& t, const TankView& view, int32_t frames, const float* lines) {
+    for (size_t k = 0; k < kTankLineCount; ++k) {
+        float* line = t.memory.data() + view.offset[k];
+        const int32_t length = t.length[k];
+        int32_t w = t.writeIndex[k];
+        for (int32_t i = 0; i < frames; ++i) {
+            line[w] = lines[i * kTankLineCount + static_cast<int32_t>(k)];
+            if (++w >= length) w = 0;
+        }
+        t.writeIndex[k] = w;
+    }
+}
+
 }  // namespace tank_lanes
 
 /// One sample of the feedback delay network; returns the tank's stereo output.
@@ -186,7 +239,7 @@ inline StereoSample tankStep(ReverbEngine& engine, const BlockConstants& c, cons
                              float transientGain) {
     TankLines& t = engine.tankLines;
     alignas(64) float f[kTankLineCount];
-    tank_lanes::readLines<V>(t, c.tank, view, f);
+    tank_lanes::readLines<V>(t, c.tank, view, t.writeIndex.data(), f);
     const StereoSample out{0.54f * (f[0] - f[2] + f[4] - f[6] + f[8] - f[10] + f[12] - f[14]),
                            0.54f * (f[1] - f[3] + f[5] - f[7] + f[9] - f[11] + f[13] - f[15])};
     tank_lanes::hadamardMix<V>(f);
@@ -196,7 +249,62 @@ inline StereoSample tankStep(ReverbEngine& engine, const BlockConstants& c, cons
         tank_lanes::freezeLines<V>(t, c, f, v);
     } else {
         tank_lanes::dampLines<V>(t, c, f, input, transientGain, v);
+        tank_lanes::saturateLines<V>(t, c, v);
     }
     tank_lanes::writeLines<V>(t, view, v);
     return out;
+}
+
+/// The recursive part of a tank sample on its reads f (in place): the outputs, the mix, the
+/// shimmer, and the damping (before the saturator) or Freeze.
+template <class V>
+inline StereoSample tankFeedback(ReverbEngine& engine, const BlockConstants& c, float* f, StereoSample input,
+                                 float transientGain) {
+    TankLines& t = engine.tankLines;
+    const StereoSample out{0.54f * (f[0] - f[2] + f[4] - f[6] + f[8] - f[10] + f[12] - f[14]),
+                           0.54f * (f[1] - f[3] + f[5] - f[7] + f[9] - f[11] + f[13] - f[15])};
+    tank_lanes::hadamardMix<V>(f);
+    if (c.shimmerOn) addShimmer(engine, c, f);
+    if (c.freeze) {
+        tank_lanes::freezeLines<V>(t, c, f, f);
+    } else {
+        tank_lanes::dampLines<V>(t, c, f, input, transientGain, f);
+    }
+    return out;
+}
+
+inline constexpr int32_t kTankChunkFrames = 64;
+
+/// `frames` (up to kTankChunkFrames) tank samples: inputs and outputs as left, right pairs.
+/// Where the delays allow (readsPrecedeWrites), every read of the chunk is taken first, then
+/// the recursive part runs sample after sample, then the saturator and the limiter (whose
+/// results nothing in the chunk reads: the saturator's state is its previous input) over the
+/// whole chunk, and each line is written as one run; otherwise the samples run one after
+/// another. The samples are the same either way.
+template <class V>
+inline void tankChunk(ReverbEngine& engine, const BlockConstants& c, const TankView& view, const float* input,
+                      const float* transientGain, int32_t frames, float* output) {
+    TankLines& t = engine.tankLines;
+    if (!tank_lanes::readsPrecedeWrites(t, c.tank, view, frames)) {
+        for (int32_t i = 0; i < frames; ++i) {
+            const StereoSample out = tankStep<V>(engine, c, view, {input[2 * i], input[2 * i + 1]}, transientGain[i]);
+            output[2 * i] = out.left;
+            output[2 * i + 1] = out.right;
+        }
+        return;
+    }
+    alignas(64) float lines[kTankChunkFrames * kTankLineCount];
+    tank_lanes::readChunk<V>(t, c.tank, view, frames, lines);
+    for (int32_t i = 0; i < frames; ++i) {
+        const StereoSample out =
+            tankFeedback<V>(engine, c, lines + i * kTankLineCount, {input[2 * i], input[2 * i + 1]}, transientGain[i]);
+        output[2 * i] = out.left;
+        output[2 * i + 1] = out.right;
+    }
+    for (int32_t i = 0; i < frames; ++i) {
+        float* v = lines + i * kTankLineCount;
+        if (!c.freeze) tank_lanes::saturateLines<V>(t, c, v);
+        for (int g = 0; g < kTankLineCount; g += V::kLanes) tank_lanes::limitLines(V::load(v + g)).store(v + g);
+    }
+    tank_lanes::writeChunk(t, view, frames, lines);
 }

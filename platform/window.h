@@ -106,6 +106,9 @@ public:
     int height() const;
 
     struct Impl;
+    /// For the platform implementations of the dialogs and the clipboard, which work on the
+    /// window's connection and loop; an incomplete type everywhere else.
+    Impl& impl() { return *impl_; }
 
 private:
     explicit EditorWindow(std::unique_ptr<Impl> impl);

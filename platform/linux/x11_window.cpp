@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/linux/x11_editor_window.h"
+#include "platform/linux/x11_host_frame.h"
 #include "platform/linux/x11_keymap.h"
 
 namespace platform {
@@ -187,42 +188,9 @@ void EditorWindow::hideHostFrame() {
         return;
     }
     linux_impl::X11ErrorScope scope(s.display, s.errors);
-    const Atom wmState = XInternAtom(s.display, "WM_STATE", False);
-    Window managed = 0;   // the first ancestor the window manager manages
-    Window topLevel = 0;  // the ancestor whose parent is the root
-    Window current = s.window;
-    while (true) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(s.display, current, &root, &parent, &children, &count)) {
-            break;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == 0 || parent == root) {
-            topLevel = current == s.window ? 0 : current;
-            break;
-        }
-        current = parent;
-        if (managed == 0) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(s.display, current, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items,
-                                   &after, &data) == Success &&
-                type != None) {
-                managed = current;
-            }
-            if (data != nullptr) {
-                XFree(data);
-            }
-        }
-    }
+    const linux_impl::HostFrame frame = linux_impl::findHostFrame(s.display, s.window);
+    const Window managed = frame.managed;
+    const Window topLevel = frame.topLevel;
     if (managed != 0) {
         XWithdrawWindow(s.display, managed, DefaultScreen(s.display));
     } else if (topLevel != 0) {
@@ -333,6 +301,12 @@ void EditorWindow::Impl::tearDown() {
     frameCanvas.reset();
     if (display == nullptr) {
         return;
+    }
+    if (clipboard) {
+        if (!connectionLost) {
+            clipboard->handOver();  // the text outlives the editor in a clipboard manager
+        }
+        clipboard.reset();
     }
     presenter.release();
     if (gc != nullptr) {
@@ -459,6 +433,9 @@ void EditorWindow::Impl::paint() {
 void EditorWindow::Impl::dispatch(XEvent& event) {
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (clipboard && clipboard->takeEvent(event)) {
         return;
     }
     if (eventClient != nullptr && eventClient->takeEvent(event)) {

@@ -109,9 +109,15 @@ protected:
         button(number, true);
         button(number, false);
     }
+    /// Both presses go to the server in one batch, so it stamps them within the double-click
+    /// interval however loaded the machine is.
     void doubleClick(int x, int y) {
-        click(x, y);
-        click(x, y);
+        moveTo(x, y);
+        for (int i = 0; i < 2; ++i) {
+            XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+            XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+        }
+        XSync(display(), False);
     }
     void wheel(int x, int y, bool up) { click(x, y, up ? 4 : 5); }
     void dragUp(int x, int y, int pixels) {
@@ -516,6 +522,12 @@ protected:
         std::ifstream in(outPath_, std::ios::binary | std::ios::ate);
         return in ? static_cast<long>(in.tellg()) : -1;
     }
+    /// The output file holds its header and at least one block of audio (the tool writes each
+    /// block as it plays it).
+    bool audioWritten() { return outputBytes() > kWavHeaderBytes + kBlockBytes; }
+
+    static constexpr long kWavHeaderBytes = 44;
+    static constexpr long kBlockBytes = 512 * 2 * 3;  // 512 frames of 24-bit stereo
 
     Display* display_ = nullptr;
     pid_t pid_ = -1;
@@ -527,17 +539,18 @@ TEST_F(InteractiveHostTool, ClosingTheWindowEndsItAndWritesWhatWasPlayed) {
     start();
     Window window = 0;
     ASSERT_TRUE(HostWindow::waitFor([&] { return (window = toolWindow()) != 0; }));
+    ASSERT_TRUE(HostWindow::waitFor([&] { return audioWritten(); }));
     askToClose(window);
     EXPECT_EQ(exitCode(), 0);
-    EXPECT_GT(outputBytes(), 44) << "a WAV header and some audio";
+    EXPECT_TRUE(audioWritten()) << "a WAV header and what was played: " << outputBytes() << " bytes";
 }
 
 TEST_F(InteractiveHostTool, CtrlCEndsItToo) {
     start();
-    ASSERT_TRUE(HostWindow::waitFor([&] { return toolWindow() != 0; }));
+    ASSERT_TRUE(HostWindow::waitFor([&] { return toolWindow() != 0 && audioWritten(); }));
     kill(pid_, SIGINT);
     EXPECT_EQ(exitCode(), 0);
-    EXPECT_GT(outputBytes(), 44);
+    EXPECT_TRUE(audioWritten()) << outputBytes() << " bytes";
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace editor_test {
 
@@ -64,15 +64,8 @@ public:
         return value;
     }
 
-    /// Polls until the condition holds or five seconds passed.
-    static bool waitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
-    }
+    /// Polls until the condition holds, within the suite's patience.
+    static bool waitFor(const std::function<bool()>& condition) { return testing_support::waitUntil(condition); }
 
 private:
     Display* display_ = nullptr;

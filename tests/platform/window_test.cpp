@@ -25,6 +25,7 @@
 #include "platform/linux/x11_keymap.h"
 #include "platform/vector_canvas.h"
 #include "platform/window.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -39,7 +40,8 @@ constexpr int kWidth = 1180;
 constexpr int kHeight = 740;
 constexpr int kParentX = 100;  // the test's top-level sits here on the screen, so drags can leave it
 constexpr int kParentY = 100;
-constexpr auto kPatience = std::chrono::seconds(5);
+using testing_support::kPatience;
+using testing_support::waitUntil;
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -268,6 +270,16 @@ protected:
         button(which, true);
         button(which, false);
     }
+    /// Left clicks at one point, sent as one batch: the server stamps them together, within the
+    /// double-click interval however loaded the machine is.
+    void clicksInOneBatch(int x, int y, int count) {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), kParentX + x, kParentY + y, CurrentTime);
+        for (int i = 0; i < count; ++i) {
+            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        }
+        XSync(display_, False);
+    }
     void key(KeySym keysym, bool press) {
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), press ? True : False, CurrentTime);
         XSync(display_, False);
@@ -288,14 +300,7 @@ protected:
     }
 
     bool waitForPixel(int x, int y, uint32_t rgb) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (windowPixel(x, y) == rgb) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return waitUntil([&] { return windowPixel(x, y) == rgb; });
     }
 
     // The override-redirect window a popup menu maps on the root, or 0.
@@ -311,25 +316,15 @@ protected:
     }
 
     Window waitForPopup() {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Window w = findPopup()) {
-                return w;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return 0;
+        Window popup = 0;
+        waitUntil([&] { return (popup = findPopup()) != 0; });
+        return popup;
     }
 
     std::optional<std::optional<int>> waitForPopupOutcome() {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto outcome = recorder_.popupOutcome()) {
-                return outcome;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return std::nullopt;
+        std::optional<std::optional<int>> outcome;
+        waitUntil([&] { return (outcome = recorder_.popupOutcome()).has_value(); });
+        return outcome;
     }
 
     static test_support::XvfbDisplay* server_;
@@ -472,10 +467,7 @@ TEST_F(WindowTest, SecondClickInPlaceIsADoubleClickAndTheThirdAPressAgain) {
         GTEST_SKIP() << "the X server has no XTEST extension";
     }
     ASSERT_NO_FATAL_FAILURE(openWindow());
-    movePointer(500, 500);
-    click(1);
-    click(1);
-    click(1);
+    clicksInOneBatch(500, 500, 3);
     movePointer(520, 500);  // too far from the last press
     click(1);
     ASSERT_TRUE(recorder_.waitFor([](const std::vector<WindowMessage>& all) {
@@ -613,12 +605,8 @@ TEST_F(WindowTest, HidingTheHostFrameUnmapsTheTopLevel) {
     movePointer(1140, 20);
     click(3);
     ASSERT_TRUE(recorder_.waitForCount(Kind::rightDown, 1));
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     XWindowAttributes attributes{};
-    while (XGetWindowAttributes(display_, parent_, &attributes) && attributes.map_state != IsUnmapped &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    waitUntil([&] { return XGetWindowAttributes(display_, parent_, &attributes) && attributes.map_state == IsUnmapped; });
     EXPECT_EQ(attributes.map_state, IsUnmapped);
 }
 
@@ -667,6 +655,7 @@ TEST_F(WindowTest, SurvivesTheHostDestroyingItsContainerFirst) {
     window_->invalidate();
     recorder_.invalidateOnTick = true;
     const size_t ticks = recorder_.count(Kind::timer);
+    // Absence can only be shown over time: several timer periods in which no tick may arrive.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(recorder_.count(Kind::timer), ticks) << "no ticks for a destroyed window";
     window_->close();
@@ -750,11 +739,7 @@ TEST_F(PopupMenuTest, EscapeOrAClickOutsideDismissesIt) {
     ASSERT_NE(openMenu(), 0u);
     movePointer(900, 600);
     click(1);
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (findPopup() != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(findPopup(), 0u);
+    EXPECT_TRUE(waitUntil([&] { return findPopup() == 0; }));
     EXPECT_EQ(recorder_.count(Kind::mouseDown), 1u) << "the dismissing click reaches no control";
 }
 

@@ -10,6 +10,7 @@
 #include "plugin/dispatcher.h"
 #include "plugin/plugin_instance.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/wait_until.h"
 
 using testing_support::StereoBuffers;
 
@@ -135,9 +136,10 @@ TEST_F(Instance, RateChangeIsPostponedWhileABlockStaysInFlight) {
     EXPECT_EQ(instance->pendingSampleRate.load(), 48000.0f);
     EXPECT_EQ(instance->processingSuspended.load(), 0);
 
-    // The same rate again while still pending must retry rather than be skipped.
+    // The same rate again while still pending must retry rather than be skipped: the block
+    // finishes while the retry waits for it.
     std::thread finisher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        testing_support::waitUntil([&] { return instance->processingSuspended.load() != 0; });
         instance->blocksInFlight = 0;
     });
     dispatch(effect, effMainsChanged, 0, 1, nullptr, 0.0f);

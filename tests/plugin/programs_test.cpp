@@ -20,6 +20,7 @@
 #include "presets/factory_preset.h"
 #include "tests/plugin/saved_state.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/wait_until.h"
 
 using saved_state::loadChunk;
 using saved_state::savedChunk;
@@ -227,7 +228,7 @@ public:
     }
     float peak() const { return peak_; }
     bool sawNonFinite() const { return nonFinite_; }
-    long blocks() const { return blocks_; }
+    long blocks() const { return blocks_.load(); }
 
 private:
     void run() {
@@ -249,8 +250,26 @@ private:
     std::atomic<bool> running_{true};
     float peak_ = 0.0f;
     bool nonFinite_ = false;
-    long blocks_ = 0;
+    std::atomic<long> blocks_{0};
     std::thread thread_;
+};
+
+/// How long a soak of changes against running audio lasts: its span, and on a slow machine on
+/// until both sides have done enough to interleave (within the suite's patience).
+class SoakSpan {
+public:
+    explicit SoakSpan(std::chrono::milliseconds span)
+        : end_(Clock::now() + span), limit_(Clock::now() + testing_support::kPatience) {}
+    bool goesOn(long changes, long blocks) const {
+        const Clock::time_point now = Clock::now();
+        return now < end_ || ((changes <= kEnough || blocks <= kEnough) && now < limit_);
+    }
+    static constexpr long kEnough = 100;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point end_;
+    Clock::time_point limit_;
 };
 
 std::vector<std::string> varietyOfChunks(AEffect* effect) {
@@ -279,9 +298,9 @@ TEST_F(Programs, ProgramsAndStatesChangeSafelyWhileAudioRuns) {
     const std::vector<std::string> chunks = varietyOfChunks(effect);
     std::mt19937 random(3);
     AudioThread audio(effect);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const SoakSpan span(std::chrono::seconds(3));
     int changes = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (span.goesOn(changes, audio.blocks())) {
         if (random() % 2) {
             plugin->dispatch(effSetProgram, 0, static_cast<VstIntPtr>(random() % 112));
         } else {
@@ -291,8 +310,8 @@ TEST_F(Programs, ProgramsAndStatesChangeSafelyWhileAudioRuns) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
     }
     audio.stop();
-    EXPECT_GT(audio.blocks(), 100);
-    EXPECT_GT(changes, 100);
+    EXPECT_GT(audio.blocks(), SoakSpan::kEnough);
+    EXPECT_GT(changes, SoakSpan::kEnough);
     EXPECT_FALSE(audio.sawNonFinite());
     EXPECT_LE(audio.peak(), 4.0f);
 }
@@ -301,8 +320,9 @@ TEST_F(InProcessPrograms, RandomizeAndProgramsChangeSafelyWhileAudioRuns) {
     dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     std::mt19937 random(4);
     AudioThread audio(effect);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
+    const SoakSpan span(std::chrono::seconds(2));
+    int changes = 0;
+    while (span.goesOn(changes++, audio.blocks())) {
         {
             std::lock_guard lock(instance->controlLock);  // as the editor calls it
             randomizeProgram(*instance);
@@ -311,7 +331,7 @@ TEST_F(InProcessPrograms, RandomizeAndProgramsChangeSafelyWhileAudioRuns) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
     }
     audio.stop();
-    EXPECT_GT(audio.blocks(), 100);
+    EXPECT_GT(audio.blocks(), SoakSpan::kEnough);
     EXPECT_FALSE(audio.sawNonFinite());
     EXPECT_LE(audio.peak(), 4.0f);
 }

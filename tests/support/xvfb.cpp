@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "tests/support/wait_until.h"
+
 namespace test_support {
 
 namespace {
-
-constexpr int kStartTimeoutMs = 15000;
 
 bool onPath(const char* program) {
     const char* path = std::getenv("PATH");
@@ -41,7 +41,7 @@ bool onPath(const char* program) {
 // Reads the display number Xvfb writes to the -displayfd pipe once it accepts connections.
 std::string readDisplayNumber(int fd) {
     std::string digits;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kPatience;
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -140,11 +140,9 @@ XvfbDisplay::~XvfbDisplay() {
     unsetenv("DISPLAY");
     kill(server_, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(server_, &status, WNOHANG) == server_) {
-            return;
-        }
-        usleep(10000);
+    if (testing_support::waitUntil([&] { return waitpid(server_, &status, WNOHANG) == server_; },
+                                   std::chrono::seconds(2))) {
+        return;
     }
     kill(server_, SIGKILL);
     waitpid(server_, &status, 0);
