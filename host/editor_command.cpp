@@ -21,12 +21,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 
 #include "host/demo_signal.h"
 #include "host/live_audio.h"
 #include "host/loaded_plugin.h"
+#include "host/option_values.h"
 #include "host/wav_file.h"
 
 namespace host {
@@ -43,6 +46,8 @@ struct EditorOptions {
     bool picturesOnly = false;  // --frames, --theme or --advanced given
     std::string inPath;         // interactive: the sound to loop ("" the demo signal)
     std::string outPath;        // interactive: where the output goes ("" dropped)
+    std::string renderer;       // "raster" or "vector"; "" leaves the choice to the plug-in
+    std::vector<std::pair<int, float>> params;  // index, normalized value, set after the program
 };
 
 constexpr int kBlockSize = 512;
@@ -78,14 +83,6 @@ private:
 constexpr auto kFramePeriod = std::chrono::milliseconds(16);
 constexpr auto kSettle = std::chrono::milliseconds(80);  // lets the editor paint after each click
 
-bool parseInt(const char* text, long low, long high, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || end == text || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -107,7 +104,14 @@ bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
         else if (arg == "--theme") ok = parseInt(v, 0, 2, options.theme);
         else if (arg == "--in") options.inPath = v;
         else if (arg == "--out") options.outPath = v;
-        else {
+        else if (arg == "--renderer") {
+            ok = std::strcmp(v, "raster") == 0 || std::strcmp(v, "vector") == 0;
+            if (ok) options.renderer = v;
+        } else if (arg == "--param") {
+            std::pair<int, float> p;
+            ok = parseParam(v, p);
+            if (ok) options.params.push_back(p);
+        } else {
             std::fprintf(stderr, "nimbraverb: unknown option %s\n", arg.c_str());
             return false;
         }
@@ -282,10 +286,11 @@ bool selectProgram(LoadedPlugin& plugin, int program) {
 // The host's start sequence, the program, a top-level window of the editor's size and
 // effEditOpen into it, as a DAW does. Returns 0 with `frame` holding the window, else the exit
 // code (2 for a program that does not exist).
-int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, int program,
+int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, const EditorOptions& options,
                   std::unique_ptr<HostFrame>& frame) {
     plugin.start(sampleRate, kBlockSize);
-    if (!selectProgram(plugin, program)) return 2;
+    if (!selectProgram(plugin, options.program)) return 2;
+    if (const int bad = applyParamOptions(plugin, options.params)) return bad;
     int width = 0;
     int height = 0;
     if (!editorSize(plugin, width, height)) return 1;
@@ -299,7 +304,7 @@ int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, int 
 
 int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& options) {
     std::unique_ptr<HostFrame> owned;
-    if (const int failed = startAndEmbed(display, plugin, 48000.0f, options.program, owned)) return failed;
+    if (const int failed = startAndEmbed(display, plugin, 48000.0f, options, owned)) return failed;
     HostFrame& frame = *owned;
     frame.runFrame();
     // The theme button and the ADVANCED button of the editor's footer. Presses alternate between
@@ -345,7 +350,7 @@ int runInteractive(Display* display, LoadedPlugin& plugin, const EditorOptions& 
         return 1;
     }
     std::unique_ptr<HostFrame> owned;
-    if (const int failed = startAndEmbed(display, plugin, static_cast<float>(input.sampleRate), options.program, owned)) {
+    if (const int failed = startAndEmbed(display, plugin, static_cast<float>(input.sampleRate), options, owned)) {
         return failed;
     }
     HostFrame& frame = *owned;
@@ -394,6 +399,8 @@ int runEditorCommand(int argc, char** argv) {
         std::fprintf(stderr, "nimbraverb: no plug-in found beside this program; name one with --plugin PATH\n");
         return 1;
     }
+    // The plug-in reads the frame it is asked for when its editor opens.
+    if (!options.renderer.empty()) setenv("NIMBRA_RENDERER", options.renderer.c_str(), 1);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "nimbraverb: cannot open the X display (is DISPLAY set?)\n");

@@ -83,12 +83,16 @@ void setSpaceModel(PluginInstance& instance, int32_t model) {
     instance.needsRepaint.store(1, std::memory_order_relaxed);
 }
 
-bool wheelHeader(PluginInstance& instance, int x, int y, bool up) {
+void stepSpaceModel(PluginInstance& instance, bool up) {
     const int32_t direction = up ? 1 : -1;
+    // A stored model outside 0..15 (never made by the parameter model) still wraps into range.
+    const int32_t current = instance.engine.model;
+    setSpaceModel(instance, ((current + direction) % kModelCount + kModelCount) % kModelCount);
+}
+
+bool wheelHeader(PluginInstance& instance, int x, int y, bool up) {
     if (kModelSelectorWheel.holds(x, y)) {
-        // A stored model outside 0..15 (never made by the parameter model) still wraps into range.
-        const int32_t current = instance.engine.model;
-        setSpaceModel(instance, ((current + direction) % kModelCount + kModelCount) % kModelCount);
+        stepSpaceModel(instance, up);
         return true;
     }
     if (kProgramAreaWheel.holds(x, y)) {

@@ -36,6 +36,9 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
 /// coefficient update; a model outside 0..15 changes nothing.
 void setSpaceModel(PluginInstance& instance, int32_t model);
 
+/// One model up or down, wrapping 15 → 0 and 0 → 15.
+void stepSpaceModel(PluginInstance& instance, bool up);
+
 /// One wheel notch over the header: the model selector steps the model (wrapping 15 → 0 and
 /// 0 → 15), the program area steps the program. True when one of them was under the pointer.
 bool wheelHeader(PluginInstance& instance, int x, int y, bool up);
