@@ -30,6 +30,7 @@ bool openEditor(PluginInstance& instance, void* parentWindow) {
     if (instance.editorCaches.lastTick <= 0) instance.editorCaches.lastTick = instance.perfStart;
     instance.editorCaches.idleFrames = 0;
 
+    instance.updateClient.quit.store(false, std::memory_order_relaxed);
     std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));
     if (!editor) return false;
     instance.editorWindow.window = editor.release();
@@ -42,6 +43,9 @@ bool closeEditor(PluginInstance& instance) {
     if (editor == nullptr) return false;
     instance.editorWindow.window = nullptr;
     instance.editorWindow.timer = 0;
+    // A check, download or update panel running on the editor thread ends soon, so the join
+    // below never waits on the network.
+    instance.updateClient.quit.store(true, std::memory_order_relaxed);
     editor->close();
     delete editor;
     return true;
