@@ -70,9 +70,9 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
         case HeaderCommand::toggleFreeze: toggleFreeze(instance); return;
         case HeaderCommand::toggleLockMix: toggleLockMix(instance); return;
         case HeaderCommand::randomize: randomizeProgram(instance); return;
-        // The diagnostic report and the update command come with their own subsystems.
-        case HeaderCommand::feedbackReport:
-        case HeaderCommand::updateCommand: return;
+        case HeaderCommand::updateCommand: surface.runUpdateCommand(); return;
+        // The diagnostic report comes with its own subsystem.
+        case HeaderCommand::feedbackReport: return;
     }
 }
 

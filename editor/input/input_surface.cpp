@@ -1,6 +1,8 @@
 #include "editor/input/input_surface.h"
 
 #include "plugin/plugin_instance.h"
+#include "update/maker_key.h"
+#include "update/update_command.h"
 
 namespace editor {
 
@@ -25,6 +27,15 @@ private:
 std::optional<int> WindowInputSurface::popupMenu(int x, int y, std::span<const platform::MenuItem> items) {
     ControlLockRelease release(instance_.controlLock);
     return window_.popupMenu(x, y, items);
+}
+
+void WindowInputSurface::runUpdateCommand() {
+    {
+        ControlLockRelease release(instance_.controlLock);
+        NimbraUpdateShield::EditorUpdateDialogs dialogs(window_);
+        NimbraUpdateShield::runUpdateCommand(instance_.updateClient, dialogs, NimbraUpdateShield::makerPublicKey());
+    }
+    window_.invalidate();
 }
 
 void RepaintRequestSurface::invalidate() { instance_.requestRepaint(); }
