@@ -1,8 +1,8 @@
 #pragma once
 // The header strip: the window buttons, the model menu, program stepping, the preset vault's
-// switch, FREEZE, LOCK and RND, and the wheel over the model selector and the program name.
-// FEEDBACK and the update badge take their presses and do nothing yet. Editor thread, under
-// the control lock.
+// switch, FREEZE, LOCK, RND and FEEDBACK, and the wheel over the model selector and the program
+// name. The update badge takes its press and does nothing yet. Editor thread, under the control
+// lock.
 
 #include <optional>
 

@@ -23,6 +23,9 @@ public:
     virtual void hideHostFrame() = 0;
     /// A modal popup menu at the window point (x, y): the chosen item's id, or nothing.
     virtual std::optional<int> popupMenu(int x, int y, std::span<const platform::MenuItem> items) = 0;
+    /// The open window, for the work that needs it whole (the diagnostic report); null when
+    /// there is none at hand.
+    virtual platform::EditorWindow* window() { return nullptr; }
 
 protected:
     ~InputSurface() = default;
@@ -39,6 +42,7 @@ public:
     /// (which take the lock again on this thread) and the host's threads must not wait for a
     /// person choosing from a menu.
     std::optional<int> popupMenu(int x, int y, std::span<const platform::MenuItem> items) override;
+    platform::EditorWindow* window() override { return &window_; }
 
 private:
     PluginInstance& instance_;
