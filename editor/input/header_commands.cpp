@@ -1,5 +1,6 @@
 #include "editor/input/header_commands.h"
 
+#include "editor/feedback_command.h"
 #include "editor/input/input_surface.h"
 #include "editor/input/model_menu.h"
 #include "editor/vault_input.h"
@@ -71,8 +72,7 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
         case HeaderCommand::toggleLockMix: toggleLockMix(instance); return;
         case HeaderCommand::randomize: randomizeProgram(instance); return;
         case HeaderCommand::updateCommand: surface.runUpdateCommand(); return;
-        // The diagnostic report comes with its own subsystem.
-        case HeaderCommand::feedbackReport: return;
+        case HeaderCommand::feedbackReport: runFeedbackReport(instance, surface); return;
     }
 }
 
