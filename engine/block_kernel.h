@@ -203,17 +203,40 @@ inline void runWetLevels(ReverbEngine& engine, const BlockConstants& c, BlockSta
     }
 }
 
-/// Post EQ of a chunk, band by band. A band that would pass the chunk unchanged (a bell or
-/// shelf at 0 dB at rest, see allPlainFinite) is left out.
-inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, ChunkSignals& x) {
-    for (int32_t n = 0; n < c.eqSlotCount; ++n) {
-        const StereoBiquadCoefficients& k = c.eqCoefficients[static_cast<size_t>(n)];
-        StereoBiquadState state = s.eq[static_cast<size_t>(n)];
-        if (k.identity && isAtRest(state) && allPlainFinite(x.wet, 2 * frames)) continue;
-        for (int32_t i = 0; i < frames; ++i) {
-            stereoBiquadStep(k, state, simd::Float4::loadPair(&x.wet[2 * i])).storePair(&x.wet[2 * i]);
+/// Post-EQ bands first .. last - 1 of a chunk as a wavefront: at step t band j filters sample
+/// t - j, whose value band j - 1 produced at step t - 1. Every sample still passes the bands in
+/// order, but the bands' recursions no longer wait for one another.
+inline void runEqWavefront(const BlockConstants& c, BlockState& s, int32_t first, int32_t last, int32_t frames,
+                           ChunkSignals& x) {
+    const int32_t bands = last - first;
+    for (int32_t t = 0; t < frames + bands - 1; ++t) {
+        const int32_t lowest = std::max(0, t - frames + 1);
+        const int32_t highest = std::min(bands - 1, t);
+        for (int32_t j = lowest; j <= highest; ++j) {
+            const auto n = static_cast<size_t>(first + j);
+            float* pair = &x.wet[2 * (t - j)];
+            stereoBiquadStep(c.eqCoefficients[n], s.eq[n], simd::Float4::loadPair(pair)).storePair(pair);
         }
-        s.eq[static_cast<size_t>(n)] = state;
+    }
+}
+
+/// Post EQ of a chunk. A band that would pass the chunk unchanged (a bell or shelf at 0 dB at
+/// rest, see allPlainFinite) is left out; the runs of bands between such bands filter as a
+/// wavefront (runEqWavefront).
+inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, ChunkSignals& x) {
+    const auto passesUnchanged = [&](int32_t n) {
+        return c.eqCoefficients[static_cast<size_t>(n)].identity && isAtRest(s.eq[static_cast<size_t>(n)]);
+    };
+    int32_t n = 0;
+    while (n < c.eqSlotCount) {
+        if (passesUnchanged(n) && allPlainFinite(x.wet, 2 * frames)) {
+            ++n;
+            continue;
+        }
+        int32_t end = n + 1;
+        while (end < c.eqSlotCount && !passesUnchanged(end)) ++end;
+        runEqWavefront(c, s, n, end, frames, x);
+        n = end;
     }
 }
 
