@@ -1,6 +1,8 @@
 // editor_frame_bench [frames] [scene]: time of one editor frame drawn off-screen at 1180 × 740, as
 // the median over the frames of the processor time the frame took (not the wall-clock time, which
-// on a busy machine also counts the time other programs had the core), for these scenes (all of them unless one is named):
+// // on a busy machine also counts the time other programs had the core), for these scenes (all of them
+// unless one is named); the moving scenes paint into an image that keeps the last frame, as a
+// window's back buffer does, the still ones paint the whole frame:
 //   full      every cached layer stale (the static drawing's parts and the EQ background)
 //   steady    the layers cached, nothing moving (a trailing frame after the last movement)
 //   advanced  as steady, with the advanced panel open
@@ -41,13 +43,14 @@ double medianMs(std::vector<double> samples) {
 
 template <class Prepare>
 double timeFrames(int frames, PluginInstance& instance, editor::EditorResources& resources,
-                  platform::VectorCanvas& canvas, Prepare prepare) {
+                  platform::VectorCanvas& canvas, Prepare prepare,
+                  editor::CanvasContent content = editor::CanvasContent::unknown) {
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         prepare(i);
         const double start = cpuMs();
-        editor::paintFrame(instance, resources, canvas);
+        editor::paintFrame(instance, resources, canvas, content);
         samples.push_back(cpuMs() - start);
     }
     return medianMs(std::move(samples));
@@ -209,6 +212,7 @@ int main(int argc, char** argv) {
     platform::VectorCanvas& canvas = image->canvas();
     editor::paintFrame(instance, resources, canvas);  // warm the text layouts
 
+    constexpr editor::CanvasContent kWindow = editor::CanvasContent::lastFrame;
     std::printf("editor frame, 1180 x 740 off-screen, median of %d frames\n", frames);
     if (wanted(scene, "full")) {
         const double full = timeFrames(frames, instance, resources, canvas, [&](int) {
@@ -231,20 +235,22 @@ int main(int argc, char** argv) {
         std::printf("  steady frame, advanced panel open: %7.2f ms\n", steadyAdvanced);
     }
     if (wanted(scene, "knob")) {
-        const double knob = timeFrames(frames, instance, resources, canvas, [&](int i) { dragMainKnob(instance, i); });
+        const double knob = timeFrames(
+            frames, instance, resources, canvas, [&](int i) { dragMainKnob(instance, i); }, kWindow);
         instance.interaction.dragTarget = -1;
         std::printf("  knob drag (a main knob moving):    %7.2f ms\n", knob);
     }
     if (wanted(scene, "live")) {
-        const double live =
-            timeFrames(frames, instance, resources, canvas, [&](int i) { animateLiveScene(instance, i); });
+        const double live = timeFrames(
+            frames, instance, resources, canvas, [&](int i) { animateLiveScene(instance, i); }, kWindow);
         std::printf("  live frame (analyzer, crosshair):  %7.2f ms\n", live);
     }
     if (wanted(scene, "drag")) {
         const double drag = timeFrames(frames, instance, resources, canvas, [&](int i) {
             animateLiveScene(instance, i);
             dragPostNode(instance, i);
-        });
+        }, kWindow);
+        instance.interaction.dragTarget = -1;
         std::printf("  live frame, post node dragged:     %7.2f ms\n", drag);
     }
     if (wanted(scene, "elements")) printElements(frames, instance, resources, canvas);

@@ -14,11 +14,15 @@ namespace editor {
 
 using platform::WindowMessageKind;
 
-void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas) {
+platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
+                          CanvasContent content) {
     EditorCaches& caches = instance.editorCaches;
+    PaintedFrame& painted = resources.painted;
+    if (content != CanvasContent::lastFrame) painted.forget();
     if (caches.rasterForced) {
+        painted.forget();
         gdiplus::drawRasterFrame(canvas);
-        return;
+        return kWholeFrame;
     }
     // The static drawing's parts redraw on their own keys; the flag is cleared here and set again
     // only when some part could not be cached. Taken before the frame reads the values, so that a
@@ -35,17 +39,37 @@ void paintFrame(PluginInstance& instance, EditorResources& resources, platform::
         vault = readVaultModel(instance);
         overlays.vault = &vault;
     }
+    const platform::Rect damage =
+        frameDamage(painted, model, eqDisplay, overlays.vault != nullptr, stale.staticLayer || stale.eqLayer);
+    if (damage.width() <= 0.0f) return damage;
+    // Forgotten while painting: a frame cut short leaves the canvas holding neither frame.
+    painted.forget();
+    canvas.save();
+    canvas.clipRect(damage);
     vector::paintVectorFrame(canvas, resources.layers, model, stale, &overlays);
+    canvas.restore();
     if (overlays.curvesRebuilt) instance.browser.curvesDirty = 0;
     if (stale.staticLayer) instance.needsRepaint.store(1, std::memory_order_relaxed);
     caches.displayLayerDirty = stale.eqLayer ? 1 : 0;
+    if (content == CanvasContent::lastFrame) {
+        painted.frame = model;
+        painted.eqDisplay = eqDisplay;
+        // A frame that left a layer stale drew that part straight into the canvas; the next one
+        // must draw everything again.
+        painted.valid = !stale.staticLayer && !stale.eqLayer;
+    }
+    return damage;
 }
 
 void handleEditorMessage(PluginInstance& instance, EditorResources& resources, platform::EditorWindow& window,
                          const platform::WindowMessage& message, platform::VectorCanvas* canvas) {
     switch (message.kind) {
         case WindowMessageKind::paint:
-            if (canvas != nullptr) paintFrame(instance, resources, *canvas);
+            if (canvas != nullptr) {
+                const platform::Rect painted = paintFrame(instance, resources, *canvas, CanvasContent::lastFrame);
+                window.limitPresent(static_cast<int>(painted.left), static_cast<int>(painted.top),
+                                    static_cast<int>(painted.right), static_cast<int>(painted.bottom));
+            }
             return;
         case WindowMessageKind::timer:
             if (runFrameTick(instance, platform::performanceCounter())) window.invalidate();

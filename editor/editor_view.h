@@ -2,6 +2,7 @@
 // The editor's handling of window messages: the paint pipeline, the frame timer and the release
 // of the window's resources.
 
+#include "editor/frame_damage.h"
 #include "editor/vector/vector_frame.h"
 #include "platform/vector_canvas.h"
 #include "platform/window.h"
@@ -13,16 +14,29 @@ namespace editor {
 /// What an open window owns on the editor thread besides the instance's plain state.
 struct EditorResources {
     vector::VectorLayers layers;
+    PaintedFrame painted;  ///< what the last frame into a canvas that keeps its pixels showed
     /// Releases everything; the next paint makes it again.
-    void release() { layers.release(); }
+    void release() {
+        layers.release();
+        painted.forget();
+    }
+};
+
+/// What the canvas holds when a frame is painted into it.
+enum class CanvasContent {
+    unknown,    ///< anything: the whole frame is painted
+    lastFrame,  ///< the last frame painted with these resources (a window's back buffer)
 };
 
 /// Paints one frame into the canvas: the vector frame with its cached layers, or the raster
 /// frame when that is forced. Takes the static drawing's stale flag (`needsRepaint`) and the EQ
 /// layer's (`displayLayerDirty`) and leaves each set only when its layer could not be cached (the
 /// static drawing's parts redraw when the values they show change, with or without the flag).
-/// Editor thread, under the control lock.
-void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas);
+/// Into a canvas that holds the last frame only what changed is painted again, so the canvas
+/// always ends up holding the whole current frame. Returns the area painted (empty when nothing
+/// changed). Editor thread, under the control lock.
+platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
+                          CanvasContent content = CanvasContent::unknown);
 
 /// Handles one message: paint, the frame timer, pointer and key input, and destroy (which
 /// releases the resources). Editor thread, under the control lock and the guard.

@@ -103,6 +103,7 @@ struct EditorWindow::Impl {
     linux_impl::X11EventClient* eventClient = nullptr;
     Clock::time_point nextTick;
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick
+    linux_impl::PixelArea presentArea;  ///< the part of the frame the paint message changed
 
     void threadMain();
     bool setUp();
