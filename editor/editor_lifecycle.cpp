@@ -32,6 +32,7 @@ bool openEditor(PluginInstance& instance, void* parentWindow) {
     instance.editorCaches.idleFrames = 0;
     instance.editorCaches.rasterForced = rasterRequested() ? 1 : 0;
 
+    instance.updateClient.quit.store(false, std::memory_order_relaxed);
     std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));
     if (!editor) return false;
     instance.editorWindow.window = editor.release();
@@ -44,6 +45,9 @@ bool closeEditor(PluginInstance& instance) {
     if (editor == nullptr) return false;
     instance.editorWindow.window = nullptr;
     instance.editorWindow.timer = 0;
+    // A check, download or update panel running on the editor thread ends soon, so the join
+    // below never waits on the network.
+    instance.updateClient.quit.store(true, std::memory_order_relaxed);
     editor->close();
     delete editor;
     return true;

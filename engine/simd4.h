@@ -42,6 +42,7 @@ struct Double2 {
     static constexpr int kLanes = 2;
     static Double2 splat(double x) { return {_mm_set1_pd(x)}; }
     static Double2 pair(double lane0, double lane1) { return {_mm_setr_pd(lane0, lane1)}; }
+    static Double2 load(const double* p) { return {_mm_load_pd(p)}; }  ///< aligned
     void store(double* p) const { _mm_store_pd(p, v); }  ///< aligned
 };
 /// Lane mask of two doubles.

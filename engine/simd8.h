@@ -37,6 +37,7 @@ struct Double4 {
     __m256d v;
     static constexpr int kLanes = 4;
     static Double4 splat(double x) { return {_mm256_set1_pd(x)}; }
+    static Double4 load(const double* p) { return {_mm256_load_pd(p)}; }  ///< aligned
     void store(double* p) const { _mm256_store_pd(p, v); }  ///< aligned
 };
 struct DoubleMask4 {

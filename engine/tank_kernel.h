@@ -14,7 +14,11 @@
 #include "engine/primitives_lanes.h"
 #include "engine/saturator_lanes.h"
 #include "engine/shimmer.h"
+#include "engine/stereo_lanes.h"
 #include "engine/tank_tables.h"
+
+/// The most samples the tank takes in one chunk.
+inline constexpr int32_t kTankChunkFrames = 64;
 
 /// Where each line's samples are, taken once per block.
 struct TankView {
@@ -133,6 +137,63 @@ inline void dampLines(TankLines& t, const BlockConstants& c, const float* f, Ste
         value = value + V::load(&k.lowRelativeMinusOne[g]) * low;
         const V air = lowPassLines(&t.airState[g], &t.airSplit[g], value);
         ((value - air) * V::load(&k.airGain[g]) + air).store(v + g);
+    }
+}
+
+/// saturateLines for `frames` samples of damped values (sample after sample, 16 each, in
+/// place). The saturator's state is its previous input, so every sample's pairs are known at
+/// once: the small-signal series runs on every lane, and only the pairs outside it go through
+/// the double-precision branch, packed densely (adaaTanhLargePairs).
+template <class V>
+inline void saturateChunk(TankLines& t, const BlockConstants& c, int32_t frames, float* lines) {
+    constexpr int32_t kValues = kTankChunkFrames * kTankLineCount;
+    constexpr int kAllLanes = (1 << V::kLanes) - 1;
+    alignas(64) float previous[kValues];  // every value's x1: the state its line held before it
+    alignas(64) float saturated[kValues];
+    float largeX[kValues];
+    float largeX1[kValues];
+    float largeOut[kValues];
+    int32_t largeAt[kValues];
+    int32_t largeCount = 0;
+    const float drive = c.tankSatDrive;
+    const V d = V::splat(drive);
+    const V smallLimit = V::splat(0.35f);
+    for (int32_t i = 0; i < frames; ++i) {
+        for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+            const int32_t at = i * kTankLineCount + g;
+            const V x = V::load(lines + at);
+            // The state after an input: the input, or 0 after one that is not finite.
+            const V x1 = i == 0 ? V::load(&t.satState[g])
+                                : sanitizeLanes(V::load(lines + at - kTankLineCount));
+            x1.store(previous + at);
+            const V dx = d * x;
+            const V dx1 = d * x1;
+            const auto small = abs(dx) < smallLimit && abs(dx1) < smallLimit;
+            const V a = dx1 * dx1;
+            const V b = dx * dx;
+            const V h = a * a + b * b;
+            const V series = (V::splat(1.0f) - (a + b) / V::splat(6.0f) + (a * b + h) * V::splat(0.044444446f) -
+                              h * (a + b) * V::splat(0.013492064f)) *
+                             (x + x1) / V::splat(2.0f);
+            series.store(saturated + at);
+            for (int bits = kAllLanes & ~maskBits(small); bits != 0; bits &= bits - 1) {
+                const int32_t n = at + __builtin_ctz(static_cast<unsigned>(bits));
+                largeAt[largeCount] = n;
+                largeX[largeCount] = lines[n];
+                largeX1[largeCount] = previous[n];
+                ++largeCount;
+            }
+        }
+    }
+    adaaTanhLargePairs<typename V::Double>(largeX, largeX1, largeCount, drive, largeOut);
+    for (int32_t n = 0; n < largeCount; ++n) saturated[largeAt[n]] = largeOut[n];
+    for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+        sanitizeLanes(V::load(lines + (frames - 1) * kTankLineCount + g)).store(&t.satState[g]);
+    }
+    const V blend = V::splat(c.tankSatBlend);
+    for (int32_t at = 0; at < frames * kTankLineCount; at += V::kLanes) {
+        const V value = V::load(lines + at);
+        (value + (V::load(saturated + at) - value) * blend).store(lines + at);
     }
 }
 
@@ -273,8 +334,6 @@ inline StereoSample tankFeedback(ReverbEngine& engine, const BlockConstants& c, 
     return out;
 }
 
-inline constexpr int32_t kTankChunkFrames = 64;
-
 /// `frames` (up to kTankChunkFrames) tank samples: inputs and outputs as left, right pairs.
 /// Where the delays allow (readsPrecedeWrites), every read of the chunk is taken first, then
 /// the recursive part runs sample after sample, then the saturator and the limiter (whose
@@ -301,10 +360,9 @@ inline void tankChunk(ReverbEngine& engine, const BlockConstants& c, const TankV
         output[2 * i] = out.left;
         output[2 * i + 1] = out.right;
     }
-    for (int32_t i = 0; i < frames; ++i) {
-        float* v = lines + i * kTankLineCount;
-        if (!c.freeze) tank_lanes::saturateLines<V>(t, c, v);
-        for (int g = 0; g < kTankLineCount; g += V::kLanes) tank_lanes::limitLines(V::load(v + g)).store(v + g);
+    if (!c.freeze) tank_lanes::saturateChunk<V>(t, c, frames, lines);
+    for (int32_t at = 0; at < frames * kTankLineCount; at += V::kLanes) {
+        tank_lanes::limitLines(V::load(lines + at)).store(lines + at);
     }
     tank_lanes::writeChunk(t, view, frames, lines);
 }

@@ -81,7 +81,10 @@ private:
 };
 
 constexpr auto kFramePeriod = std::chrono::milliseconds(16);
-constexpr auto kSettle = std::chrono::milliseconds(80);  // lets the editor paint after each click
+// The editor has drawn what it was sent once its picture has changed and then held still for
+// this many frames (its animations have ended); the tool waits that long at most for it.
+constexpr int kStillFrames = 3;
+constexpr auto kDrawPatience = std::chrono::seconds(20);
 
 bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
     for (int i = 2; i < argc; ++i) {
@@ -159,6 +162,7 @@ public:
         do {
             XNextEvent(display_, &event);
         } while (event.type != MapNotify);
+        blank_ = pixels();
     }
     ~HostFrame() {
         XDestroyWindow(display_, window_);
@@ -206,7 +210,40 @@ public:
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
-        std::this_thread::sleep_for(kSettle);
+    }
+
+    /// The window's pixels as on screen (empty when they cannot be read).
+    std::string pixels() const {
+        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return {};
+        std::string bytes(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height));
+        XDestroyImage(image);
+        return bytes;
+    }
+    /// The pixels of the empty window, before the editor drew into it.
+    const std::string& blank() const { return blank_; }
+
+    /// Runs frames until the picture differs from `before` and then holds still: the editor has
+    /// drawn what it was sent, however long that takes on a busy machine. False after kDrawPatience.
+    bool waitUntilDrawnAfter(const std::string& before) {
+        const auto deadline = std::chrono::steady_clock::now() + kDrawPatience;
+        std::string last = pixels();
+        bool changed = last != before;
+        int stillFrames = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            runFrame();
+            std::string now = pixels();
+            if (!changed) {
+                changed = now != before;
+            } else if (now == last) {
+                if (++stillFrames >= kStillFrames) return true;
+            } else {
+                stillFrames = 0;
+            }
+            last = std::move(now);
+        }
+        return false;
     }
 
     /// The window as on screen (the editor included) as a PNG; false when it could not be had.
@@ -255,6 +292,7 @@ private:
     Atom wmProtocols_ = 0;
     Atom wmDeleteWindow_ = 0;
     bool closing_ = false;
+    std::string blank_;
 };
 
 // The editor's size as the plug-in reports it; false (after saying why) when unusable.
@@ -306,11 +344,18 @@ int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& 
     std::unique_ptr<HostFrame> owned;
     if (const int failed = startAndEmbed(display, plugin, 48000.0f, options, owned)) return failed;
     HostFrame& frame = *owned;
-    frame.runFrame();
+    bool drawn = frame.waitUntilDrawnAfter(frame.blank());
+    const auto clickAndWait = [&](int x, int y) {
+        const std::string before = frame.pixels();
+        frame.click(x, y);
+        drawn = frame.waitUntilDrawnAfter(before) && drawn;
+    };
     // The theme button and the ADVANCED button of the editor's footer. Presses alternate between
     // two points of the button so that none counts as a double-click.
-    for (int i = 0; i < options.theme; ++i) frame.click(i % 2 == 0 ? 60 : 120, 717);
-    if (options.advanced) frame.click(629, 717);
+    for (int i = 0; i < options.theme; ++i) clickAndWait(i % 2 == 0 ? 60 : 120, 717);
+    if (options.advanced) clickAndWait(629, 717);
+    if (!drawn) std::fprintf(stderr, "nimbraverb: the editor did not settle within %d s; the picture may be incomplete\n",
+                            static_cast<int>(kDrawPatience.count()));
     for (int i = 0; i < options.frames; ++i) {
         plugin.dispatch(effEditIdle);
         frame.runFrame();

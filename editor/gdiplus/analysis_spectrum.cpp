@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "editor/gdiplus/analysis_area.h"
 
@@ -30,15 +31,29 @@ void drawBars(RasterContext& g, const BinX& x, const RasterFrameModel& m) {
                                                      0x780A1E4B, 0xF000E5FF);
     const RasterBrush cap = solid(0xFFEBFFFF);
     const RasterBrush dot = solid(0xE6FFFFFF);
+    // Every bar stands on the display's bottom edge, so the bars are one polygon walking along
+    // that edge (the joins have no area): one gradient fill instead of 256, which is most of a
+    // loud spectrum's cost. Bars of neighbouring bins never overlap (at least 4.5 px apart,
+    // at most that wide less 2 px, down to 4).
+    std::array<RasterPointF, 4 * kBins> bars;
+    size_t corners = 0;
     for (size_t j = 0; j < static_cast<size_t>(kBins); ++j) {
         const float width = std::clamp(x[j + 1] - x[j] - 2.0f, 4.0f, 22.0f);
         const float h = std::min(165.0f * m.eq.displaySpectrum[j], kDisplayHeight);
-        if (h > 1.5f) {
-            g.fillRectangle(gradient, x[j] - width / 2, kDisplayBottom - h, width, h);
-            g.fillRectangle(cap, x[j] - width / 2, kDisplayBottom - h, width, 2);
-        }
+        if (!(h > 1.5f)) continue;
+        const float left = x[j] - width / 2, right = left + width, top = kDisplayBottom - h;
+        bars[corners++] = {left, kDisplayBottom};
+        bars[corners++] = {left, top};
+        bars[corners++] = {right, top};
+        bars[corners++] = {right, kDisplayBottom};
+    }
+    if (corners > 0) g.fillPolygon(gradient, std::span<const RasterPointF>(bars.data(), corners), platform::kFillModeWinding);
+    for (size_t j = 0; j < static_cast<size_t>(kBins); ++j) {
+        const float width = std::clamp(x[j + 1] - x[j] - 2.0f, 4.0f, 22.0f);
+        const float h = std::min(165.0f * m.eq.displaySpectrum[j], kDisplayHeight);
+        if (h > 1.5f) g.fillRectangle(cap, x[j] - width / 2, kDisplayBottom - h, width, 2);
         const float p = m.inputSpectrum[j];
-        if (p > 0.02f) g.fillEllipse(dot, x[j] - 1.5f, kDisplayBottom - std::min(165.0f * p, kDisplayHeight) - 2, 3, 3);
+        if (p > 0.02f) g.fillRectangle(dot, x[j] - 1.5f, kDisplayBottom - std::min(165.0f * p, kDisplayHeight) - 2, 3, 3);
     }
 }
 

@@ -44,7 +44,7 @@ void drawWindowButtons(RasterContext& g, const vector::FrameModel& f) {
         g.fillEllipse(solid(fill), square);
         g.drawEllipse(pen(0x78000000), square);
         if (hovered || b.id == 0) {
-            drawText(g, b.label, font, square.x, square.y, square.width, square.height, false, &centred,
+            drawText(g, b.label, font, square.x, square.y, square.width, square.height, true, &centred,
                      solid(hovered ? 0xDC141419 : 0x8C282828));
         }
     }

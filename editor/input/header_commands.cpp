@@ -1,5 +1,6 @@
 #include "editor/input/header_commands.h"
 
+#include "editor/feedback_command.h"
 #include "editor/input/input_surface.h"
 #include "editor/input/model_menu.h"
 #include "editor/vault_input.h"
@@ -70,9 +71,8 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
         case HeaderCommand::toggleFreeze: toggleFreeze(instance); return;
         case HeaderCommand::toggleLockMix: toggleLockMix(instance); return;
         case HeaderCommand::randomize: randomizeProgram(instance); return;
-        // The diagnostic report and the update command come with their own subsystems.
-        case HeaderCommand::feedbackReport:
-        case HeaderCommand::updateCommand: return;
+        case HeaderCommand::updateCommand: surface.runUpdateCommand(); return;
+        case HeaderCommand::feedbackReport: runFeedbackReport(instance, surface); return;
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The header strip: the window buttons, the model menu, program stepping, the preset vault's
-// switch, FREEZE, LOCK and RND, and the wheel over the model selector and the program name.
-// FEEDBACK and the update badge take their presses and do nothing yet. Editor thread, under
-// the control lock.
+// switch, FREEZE, LOCK, RND, FEEDBACK and the update badge, and the wheel over the model selector
+// and the program name. Editor thread, under the control lock.
 
 #include <optional>
 
