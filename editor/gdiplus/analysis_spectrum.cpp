@@ -68,7 +68,8 @@ void drawSpectrum(RasterContext& g, const RasterFrameModel& m) {
     for (const int k : {0, 6}) {
         const auto alpha = static_cast<uint32_t>(58.0f * (1.0f - static_cast<float>(k) / 12.0f));
         if (alpha < 3) continue;
-        const int row = (m.eq.spectrumHistoryIndex + 11 - k) % vector::kSpectrumViewRows;
+        constexpr int rows = vector::kSpectrumViewRows;
+        const int row = ((m.eq.spectrumHistoryIndex + 11 - k) % rows + rows) % rows;
         fillSpectrumArea(g, x, m.eq.spectrumHistory[static_cast<size_t>(row)], 155.0f, alpha << 24 | kWaterfallRgb);
     }
     fillSpectrumArea(g, x, m.eq.displaySpectrum, 170.0f, 0x730091C8);
