@@ -318,7 +318,8 @@ TEST(RasterFrame, EveryModelDrawsItsPanelTintAndScene) {
         const Argb tint = editor::gdiplus::kTopologyModelTable[static_cast<size_t>(model)].tint;
         const int a = channel(tint, 24);
         const auto blend = [a](int base, int c) { return static_cast<Argb>((base * 255 + (c - base) * a) / 255); };
-        const Argb expectedPanel = 0xFF000000 | blend(7, red(tint)) << 16 | blend(10, green(tint)) << 8 | blend(16, blue(tint));
+        const Argb expectedPanel =
+            0xFF000000 | blend(7, red(tint)) << 16 | blend(10, green(tint)) << 8 | blend(16, blue(tint));
         const Argb panel = frame.at(200, 340), referencePanel = reference.at(200, 340);
         EXPECT_EQ(panel, expectedPanel) << "model " << model;
         // Compare against model 2 with the panel colours of both read at a bare spot.
@@ -336,7 +337,8 @@ TEST(RasterFrame, TheCaptionsShowTheDecayTimeOfTheSpaceKnob) {
     using editor::gdiplus::topologyRightCaption;
     EXPECT_EQ(topologyRightCaption(1.0f, 0.0f, 1.0f), "STEREO WIDTH: 100%  |  RT60: 0.25s  |  RAYTRACING: 60 FPS");
     EXPECT_EQ(topologyRightCaption(2.0f, 1.0f, 1.65f), "STEREO WIDTH: 200%  |  RT60: 19.80s  |  RAYTRACING: 60 FPS");
-    EXPECT_EQ(editor::gdiplus::topologyLeftCaption(7), "SPACE TOPOLOGY // SHIMMER COSMOS  |  SURFACE: CELESTIAL VORTEX");
+    EXPECT_EQ(editor::gdiplus::topologyLeftCaption(7),
+              "SPACE TOPOLOGY // SHIMMER COSMOS  |  SURFACE: CELESTIAL VORTEX");
     editor::vector::FrameModel f;
     f.space = 1.0f;
     f.decay = 1.65f;
