@@ -7,6 +7,8 @@
 //   live      the layers cached while the analyzer, the meters, the ripples and the crosshair
 //             move every frame (a frame while audio plays and the pointer is over the display)
 //   drag      as live, while a post-EQ node is dragged (the curves change every frame)
+//   raster    the raster frame: whole frames with a warm and a cold text cache, the live scene,
+//             and the text cache's hit rate
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/raster_frame_scenes.h"
 #include "editor/editor_view.h"
 #include "platform/vector_canvas.h"
 #include "plugin/plugin_instance.h"
@@ -157,5 +160,6 @@ int main(int argc, char** argv) {
         });
         std::printf("  live frame, post node dragged:     %7.2f ms\n", drag);
     }
+    runRasterScenes(frames, scene, animateLiveScene);
     return 0;
 }
