@@ -68,6 +68,10 @@ TEST_F(ReleaseCheck, TheOverrideManifestDecidesTheState) {
     EXPECT_EQ(snapshot.latestBuild, 20261219);
     EXPECT_EQ(snapshot.downloadUrl, "https://x/NimbraVerb.so");
     EXPECT_EQ(snapshot.releaseNotes, "Fixes");
+    const auto badge = client_.badgeView();
+    EXPECT_EQ(badge.state, static_cast<int32_t>(UpdateState::CheckFailed));
+    EXPECT_EQ(badge.installedVersion, "3.6.0");
+    EXPECT_EQ(badge.latestVersion, "3.6");
 }
 
 TEST_F(ReleaseCheck, FailedFetchesEndInCheckFailed) {
