@@ -24,7 +24,7 @@ std::string lines(std::initializer_list<std::string> items) {
 class Handover : public update_test::PrivateHome {
 protected:
     void SetUp() override {
-        PrivateHome::SetUp();
+        update_test::PrivateHome::SetUp();
         fakes_.emplace(root_);
         plugins_ = root_ / "plugins";
         fs::create_directories(plugins_);

@@ -10,7 +10,7 @@
 #include "host/loaded_plugin.h"
 #include "tests/editor/host_window.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/x_server_suite.h"
 #include "tests/update/fake_programs.h"
 
 #include <X11/extensions/XTest.h>
@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr int kUpdateButtonX = 1060;
 constexpr int kUpdateButtonY = 20;
-
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 std::string manifest(const std::string& build) {
     return R"({"plugins": {"NimbraVerb": {"version": "3.7.0", "build": )" + build +
@@ -48,19 +46,10 @@ std::string selfExecutable() {
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-class UpdateEndToEnd : public update_test::PrivateHome {
+class UpdateEndToEnd : public update_test::PrivateHomeOn<test_support::XServerSuite> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test_support::XvfbDisplay();
-        XSetErrorHandler(ignoreXErrors);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        PrivateHome::SetUp();
+        PrivateHomeOn::SetUp();
         if (!server_->available()) GTEST_SKIP() << server_->skipReason();
         fakes_.emplace(root_);
         fakes_->pkexecAnswers("126");  // the user dismisses the prompt
@@ -88,7 +77,7 @@ protected:
             plugin_.reset();
         }
         host_.reset();
-        PrivateHome::TearDown();
+        PrivateHomeOn::TearDown();
     }
 
     void installUpdater(bool signedByTheBuildKey) {
@@ -111,23 +100,7 @@ protected:
         XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), False, CurrentTime);
         XSync(d, False);
     }
-    Window findPanel() const {
-        Display* d = host_->display();
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                Window transientFor = 0;
-                XWindowAttributes attributes{};
-                if (XGetTransientForHint(d, children[i], &transientFor) && transientFor == host_->id() &&
-                    XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
-                    found = children[i];
-            }
-            XFree(children);
-        }
-        return found;
-    }
+    Window findPanel() const { return test_support::findMappedTransientFor(host_->display(), host_->id()); }
     Window waitForFocusedPanel() const {
         Window panel = 0;
         testing_support::waitUntil([&] {
@@ -146,15 +119,12 @@ protected:
         return r > g && g > b && r >= 50;
     }
 
-    static test_support::XvfbDisplay* server_;
     test_support::HttpTestServer http_;
     std::optional<update_test::FakePrograms> fakes_;
     fs::path plugins_;
     std::unique_ptr<editor_test::HostWindow> host_;
     std::unique_ptr<host::LoadedPlugin> plugin_;
 };
-
-test_support::XvfbDisplay* UpdateEndToEnd::server_ = nullptr;
 
 TEST_F(UpdateEndToEnd, YesStartsTheSignedUpdaterDirectlyWhenPkexecIsDismissed) {
     installUpdater(true);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/modal_panel.h"
+#include "tests/support/x_server_suite.h"
 #include "update/update_panel_model.h"
 
 namespace {
@@ -48,22 +49,7 @@ protected:
         waitUntil([this] { return result().has_value(); });
         return result();
     }
-    Window findPanel() {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                Window transientFor = 0;
-                XWindowAttributes attributes{};
-                if (XGetTransientForHint(display_, children[i], &transientFor) && transientFor == parent_ &&
-                    XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
-                    found = children[i];
-            }
-            XFree(children);
-        }
-        return found;
-    }
+    Window findPanel() { return test_support::findMappedTransientFor(display_, parent_); }
     // The panel once it has the keys (it takes them itself when it maps).
     Window waitForPanel() {
         Window panel = 0;
