@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/open_editor.h"
+#include "editor/renderer_choice.h"
 #include "plugin/plugin_instance.h"
 
 // The DWM frame-colour hints of the Windows build (dark mode, caption, border and text colours of
@@ -29,6 +30,7 @@ bool openEditor(PluginInstance& instance, void* parentWindow) {
     // animates as one long, limited frame.
     if (instance.editorCaches.lastTick <= 0) instance.editorCaches.lastTick = instance.perfStart;
     instance.editorCaches.idleFrames = 0;
+    instance.editorCaches.rasterForced = rasterRequested() ? 1 : 0;
 
     instance.updateClient.quit.store(false, std::memory_order_relaxed);
     std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));

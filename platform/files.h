@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -23,5 +24,14 @@ bool createFolder(const char* path) noexcept;
 /// go out in one write, so records appended by other processes do not interleave with them.
 /// Returns false when the file cannot be opened or the write fails.
 bool appendToFile(const char* path, const void* data, std::size_t size) noexcept;
+
+/// Writes `size` bytes as the whole new content of the file at `path`: into a temporary file
+/// beside it first, then renamed over it, so that a reader never sees a partial file. Returns
+/// false (leaving any old file as it was) when the folder cannot be written.
+bool replaceFile(const char* path, const void* data, std::size_t size) noexcept;
+
+/// The last min(size, maxBytes) bytes of the file at `path` as stored; nothing when it cannot be
+/// opened or read.
+std::optional<std::string> readFileTail(const char* path, std::size_t maxBytes);
 
 }  // namespace platform

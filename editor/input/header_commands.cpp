@@ -1,5 +1,6 @@
 #include "editor/input/header_commands.h"
 
+#include "editor/feedback_command.h"
 #include "editor/input/input_surface.h"
 #include "editor/input/model_menu.h"
 #include "editor/vault_input.h"
@@ -71,8 +72,7 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
         case HeaderCommand::toggleLockMix: toggleLockMix(instance); return;
         case HeaderCommand::randomize: randomizeProgram(instance); return;
         case HeaderCommand::updateCommand: surface.runUpdateCommand(); return;
-        // The diagnostic report comes with its own subsystem.
-        case HeaderCommand::feedbackReport: return;
+        case HeaderCommand::feedbackReport: runFeedbackReport(instance, surface); return;
     }
 }
 
@@ -83,12 +83,16 @@ void setSpaceModel(PluginInstance& instance, int32_t model) {
     instance.needsRepaint.store(1, std::memory_order_relaxed);
 }
 
-bool wheelHeader(PluginInstance& instance, int x, int y, bool up) {
+void stepSpaceModel(PluginInstance& instance, bool up) {
     const int32_t direction = up ? 1 : -1;
+    // A stored model outside 0..15 (never made by the parameter model) still wraps into range.
+    const int32_t current = instance.engine.model;
+    setSpaceModel(instance, ((current + direction) % kModelCount + kModelCount) % kModelCount);
+}
+
+bool wheelHeader(PluginInstance& instance, int x, int y, bool up) {
     if (kModelSelectorWheel.holds(x, y)) {
-        // A stored model outside 0..15 (never made by the parameter model) still wraps into range.
-        const int32_t current = instance.engine.model;
-        setSpaceModel(instance, ((current + direction) % kModelCount + kModelCount) % kModelCount);
+        stepSpaceModel(instance, up);
         return true;
     }
     if (kProgramAreaWheel.holds(x, y)) {

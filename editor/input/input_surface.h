@@ -25,6 +25,9 @@ public:
     virtual std::optional<int> popupMenu(int x, int y, std::span<const platform::MenuItem> items) = 0;
     /// The update command with its panel; only a window can show it.
     virtual void runUpdateCommand() {}
+    /// The open window, for the work that needs it whole (the diagnostic report); null when
+    /// there is none at hand.
+    virtual platform::EditorWindow* window() { return nullptr; }
 
 protected:
     ~InputSurface() = default;
@@ -44,6 +47,7 @@ public:
     /// Releases the control lock for the whole command: the check and a download block this
     /// thread, and the panel's loop delivers messages; neither may hold up the host's threads.
     void runUpdateCommand() override;
+    platform::EditorWindow* window() override { return &window_; }
 
 private:
     PluginInstance& instance_;

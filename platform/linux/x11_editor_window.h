@@ -13,6 +13,7 @@
 
 #include "platform/linux/cairo_canvas.h"
 #include "platform/linux/pango_text.h"
+#include "platform/linux/x11_clipboard.h"
 #include "platform/linux/x11_error_trap.h"
 #include "platform/linux/x11_presenter.h"
 #include "platform/window.h"
@@ -101,8 +102,10 @@ struct EditorWindow::Impl {
     std::unique_ptr<linux_impl::CairoCanvas> frameCanvas;
     linux_impl::DoubleClickTracker clicks;
     linux_impl::X11EventClient* eventClient = nullptr;
+    std::unique_ptr<linux_impl::X11Clipboard> clipboard;  ///< made by the first copy
     Clock::time_point nextTick;
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick
+    linux_impl::PixelArea presentArea;  ///< the part of the frame the paint message changed
 
     void threadMain();
     bool setUp();

@@ -160,6 +160,10 @@ void EditorWindow::focus() {
     }
 }
 
+void EditorWindow::limitPresent(int left, int top, int right, int bottom) {
+    impl_->presentArea = linux_impl::PixelArea{left, top, right, bottom}.within(impl_->width, impl_->height);
+}
+
 std::optional<int> EditorWindow::popupMenu(int clientX, int clientY, std::span<const MenuItem> items) {
     return impl_->runPopupMenu(clientX, clientY, items);
 }
@@ -278,6 +282,12 @@ void EditorWindow::Impl::tearDown() {
     if (display == nullptr) {
         return;
     }
+    if (clipboard) {
+        if (!connectionLost) {
+            clipboard->handOver();  // the text outlives the editor in a clipboard manager
+        }
+        clipboard.reset();
+    }
     presenter.release();
     if (gc != nullptr) {
         XFreeGC(display, gc);
@@ -394,15 +404,22 @@ void EditorWindow::Impl::deliverDestroy() {
 
 void EditorWindow::Impl::paint() {
     frameCanvas->reset();
+    presentArea = linux_impl::PixelArea{0, 0, width, height};
     deliver(WindowMessage{WindowMessageKind::paint}, frameCanvas.get());
     frameCanvas->reset();
-    presenter.present(window, gc);
+    if (presentArea.empty()) {
+        return;  // the frame on the screen is still right
+    }
+    presenter.present(window, gc, presentArea);
     framePresented = true;
 }
 
 void EditorWindow::Impl::dispatch(XEvent& event) {
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (clipboard && clipboard->takeEvent(event)) {
         return;
     }
     if (eventClient != nullptr && eventClient->takeEvent(event)) {

@@ -10,14 +10,13 @@
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/window.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 
 namespace editor_thread_fixture {
@@ -26,17 +25,7 @@ inline constexpr int kWidth = 1180;
 inline constexpr int kHeight = 740;
 inline constexpr int kParentX = 100;
 inline constexpr int kParentY = 100;
-inline constexpr auto kPatience = std::chrono::seconds(10);
-
-/// Waits for `condition`, polling, up to `kPatience`; true when it came.
-inline bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testing_support::waitUntil;
 
 /// The editor side: runs posted tasks, one per frame tick, and counts ticks and paints.
 class TaskEvents final : public platform::EditorWindowEvents {

@@ -1,0 +1,12 @@
+#include "platform/home.h"
+
+#include <stdlib.h>
+
+namespace platform {
+
+std::string homeFolder() {
+    const char* home = getenv("HOME");
+    return home != nullptr ? std::string(home) : std::string();
+}
+
+}  // namespace platform

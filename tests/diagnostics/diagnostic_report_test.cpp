@@ -1,0 +1,203 @@
+#include "diagnostics/diagnostic_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "diagnostics/machine_identifier.h"
+#include "diagnostics/ping_body.h"
+#include "diagnostics/report_texts.h"
+#include "diagnostics/text_cuts.h"
+#include "tests/diagnostics/report_fixture.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using report_fixture::readAll;
+using report_fixture::ReportTest;
+using report_fixture::writeAll;
+using testing_support::waitUntil;
+
+platform::FramePixels gradientFrame() {
+    platform::FramePixels frame{1180, 740, std::vector<uint32_t>(1180 * 740)};
+    for (int y = 0; y < 740; ++y) {
+        for (int x = 0; x < 1180; ++x) frame.pixels[static_cast<std::size_t>(y * 1180 + x)] = static_cast<uint32_t>(x << 12 | y);
+    }
+    return frame;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
+    editor_.frame = gradientFrame();
+    const auto outcome = press();
+    const std::string& id = outcome.facts.reportId;
+    ASSERT_EQ(id.size(), std::string("NimbraVerb_20261218_141503").size());
+    EXPECT_TRUE(id.starts_with("NimbraVerb_20"));
+    EXPECT_EQ(outcome.facts.timestamp.substr(0, 4) + outcome.facts.timestamp.substr(5, 2) +
+                  outcome.facts.timestamp.substr(8, 2) + "_" + outcome.facts.timestamp.substr(11, 2) +
+                  outcome.facts.timestamp.substr(14, 2) + outcome.facts.timestamp.substr(17, 2),
+              id.substr(11))
+        << "both stamps show the same second";
+
+    EXPECT_EQ(outcome.feedbackFolder, feedback().string());
+    EXPECT_EQ(readAll(feedback() / "reports" / (id + ".json")), diagnostics::reportJson(outcome.facts));
+    EXPECT_EQ(outcome.facts.screenshot, "screenshots/" + id + ".bmp");
+    EXPECT_NE(readAll(feedback() / "reports" / (id + ".json")).find("\"host_shield_log\": \"None (Zero Faults)\""),
+              std::string::npos);
+    EXPECT_EQ(readAll(feedback() / "FEEDBACK_LOG.md"), diagnostics::logRow(outcome.facts));
+
+    // The picture is the frame, bottom-up: its first stored pixel is the frame's bottom-left.
+    const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
+    ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
+    const auto pixelAt = [&](int x, int y) {
+        const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
+        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
+                                     static_cast<unsigned char>(bmp[at + 2]) << 16);
+    };
+    for (const auto& [x, y] : {std::pair{0, 0}, {1179, 0}, {0, 739}, {1179, 739}, {600, 333}}) {
+        EXPECT_EQ(pixelAt(x, y), editor_.frame->at(x, y)) << x << "," << y;
+    }
+
+    EXPECT_EQ(editor_.clipboard, outcome.summary);
+    EXPECT_NE(outcome.summary.find("- **Local Report File**: `" + (feedback() / "reports" / (id + ".json")).string() + "`"),
+              std::string::npos);
+    EXPECT_EQ(editor_.boxTitle, "Nimbra Feedback Shield");
+    EXPECT_EQ(editor_.boxText,
+              diagnostics::messageText(diagnostics::ReportVariant::normal,
+                                       "• Diagnostics saved locally & ready to paste anywhere with Ctrl+V.\n", id,
+                                       "~/.config/NimbraAudio/Feedback/reports/" + id + ".json"));
+    EXPECT_FALSE(outcome.pingWorkerStarted) << "no relay: nothing to send";
+    EXPECT_TRUE(starts().empty()) << "No opens nothing";
+}
+
+TEST_F(ReportTest, WithoutAFrameTheScreenshotIsNoneAndFailedFilesAreSkipped) {
+    auto outcome = press();
+    EXPECT_EQ(outcome.facts.screenshot, "None");
+    EXPECT_NE(readAll(feedback() / "reports" / (outcome.facts.reportId + ".json")).find("\"screenshot\": \"None\","),
+              std::string::npos);
+    EXPECT_NE(readAll(feedback() / "FEEDBACK_LOG.md").find("| Diagnostics snapshot captured | None | [View JSON]"),
+              std::string::npos);
+
+    // The screenshots folder cannot be written: the report goes on without the picture.
+    std::filesystem::remove_all(feedback() / "screenshots");
+    writeAll(feedback() / "screenshots", "a file where the folder should be");
+    editor_.frame = gradientFrame();
+    outcome = press();
+    EXPECT_EQ(outcome.facts.screenshot, "None");
+    EXPECT_EQ(editor_.boxes, 2) << "the message box comes in every case";
+}
+
+TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
+    // 5000 bytes; the last 1200 hold every kind of byte the escaping treats.
+    std::string tail = "quote \" backslash \\ tab\tCRLF\r\nUTF-8 caf\xC3\xA9 \xE2\x9C\x93 end\n";
+    while (tail.size() < 1200) tail = "x" + tail;
+    const std::string log = std::string(3800, 'a') + tail;
+    ASSERT_EQ(log.size(), 5000u);
+    writeAll(shieldLog(), log);
+
+    const auto outcome = press();
+    EXPECT_EQ(outcome.facts.shieldLog, tail);
+    const std::string json = readAll(feedback() / "reports" / (outcome.facts.reportId + ".json"));
+    EXPECT_NE(json.find("quote \\\" backslash \\\\ tab  CRLF\\nUTF-8 caf  end\\n\",\n"), std::string::npos) << json;
+    EXPECT_EQ(json.find('\r'), std::string::npos);
+    const std::string last240(diagnostics::lastCharacters(tail, 240));
+    EXPECT_NE(outcome.summary.find("- **Host Shield Log**: `" + last240 + "`\n\n"), std::string::npos);
+    EXPECT_EQ(count(outcome.summary, "x"), count(last240, "x")) << "only the last 240 characters";
+}
+
+TEST_F(ReportTest, TwoPressesInOneSecondReplaceTheReportAndAppendTwoRows) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::filesystem::remove_all(feedback());
+        editor_.frame = gradientFrame();
+        const auto first = press();
+        const auto second = press();
+        if (first.facts.reportId != second.facts.reportId) continue;  // a second boundary fell between them
+        std::size_t reports = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(feedback() / "reports")) ++reports;
+        EXPECT_EQ(reports, 1u);
+        EXPECT_EQ(readAll(feedback() / "FEEDBACK_LOG.md"), diagnostics::logRow(first.facts) + diagnostics::logRow(second.facts));
+        return;
+    }
+    FAIL() << "no two presses fell into one second";
+}
+
+TEST_F(ReportTest, SendsOnePingPerTwelveHoursToTheRelaysFeedbackPath) {
+    test_support::HttpTestServer relay;
+    relay.respond("/v1/feedback", test_support::okResponse("{}"));
+    setRelay(relay.url("/its/own/path?key=1"));
+    writeAll(shieldLog(), "line \"one\"\n");
+
+    const auto first = press();
+    EXPECT_TRUE(first.pingWorkerStarted);
+    EXPECT_NE(editor_.boxText.find(
+                  "✓ Diagnostic ping sent privately to Nimbra Audio Engineering (12h rate-limited).\n• Report ID: "),
+              std::string::npos);
+    ASSERT_TRUE(relay.waitForRequests(1, testing_support::kPatience));
+    const auto request = relay.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/v1/feedback");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.header("X-Nimbra-Client"), "NimbraAudioSuite");
+    EXPECT_EQ(request.header("User-Agent"), "NimbraAudioSuite/1.0");
+    EXPECT_FALSE(request.hasHeader("Expect"));
+    EXPECT_FALSE(request.hasHeader("Accept"));
+    diagnostics::PingRecord expected;
+    expected.productName = "NimbraVerb";
+    expected.productVersion = "3.6.0";
+    expected.hostText = "VST2 / VST3 Host DAW";
+    expected.machineId = diagnostics::machineIdentifier();
+    expected.reportId = first.facts.reportId;
+    expected.shieldLogEscaped = "line \\\"one\\\"\\n";
+    EXPECT_EQ(request.body, diagnostics::pingBody(expected));
+
+    const auto second = press();
+    EXPECT_FALSE(second.pingWorkerStarted) << "inside the cooldown";
+    const std::string cooldown = "• Remote Telemetry Cooldown: Active (1 ping / 12h per machine — next auto-send in ";
+    EXPECT_TRUE(editor_.boxText.find(cooldown + "12h 0m)\n") != std::string::npos ||
+                editor_.boxText.find(cooldown + "11h 59m)\n") != std::string::npos)
+        << editor_.boxText;
+    EXPECT_EQ(relay.requests().size(), 1u);
+}
+
+TEST_F(ReportTest, YesOpensTheReportsFolder) {
+    editor_.answerYes = true;
+    const auto outcome = press();
+    EXPECT_TRUE(outcome.answeredYes);
+    ASSERT_TRUE(waitUntil([&] { return starts().size() >= 1; }));
+    EXPECT_EQ(starts(), std::vector<std::string>{"xdg-open " + (feedback() / "reports").string()});
+}
+
+TEST_F(ReportTest, TheDeveloperVariantWritesToTheInboxAndYesStartsTheDashboard) {
+    const auto scratch = home_ / "QuarryScratch";
+    std::filesystem::create_directories(scratch);
+    editor_.answerYes = true;
+    const auto outcome = press();
+    EXPECT_EQ(outcome.variant, diagnostics::ReportVariant::developer);
+    const std::string& id = outcome.facts.reportId;
+    EXPECT_TRUE(std::filesystem::exists(scratch / "feedback_inbox" / "reports" / (id + ".json")));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "feedback_inbox" / "FEEDBACK_LOG.md"));
+    EXPECT_FALSE(std::filesystem::exists(feedback()));
+    EXPECT_NE(editor_.boxText.find("• Saved to:  feedback_inbox/reports/" + id + ".json\n\nOpen local Reports folder & Dashboard now?"),
+              std::string::npos);
+    EXPECT_TRUE(outcome.pingWorkerStarted) << "the dashboard ping goes regardless of the cooldown";
+    ASSERT_TRUE(waitUntil([&] { return starts().size() >= 3; }));
+    auto started = starts();
+    std::sort(started.begin(), started.end());  // detached programs finish in any order
+    EXPECT_EQ(started, (std::vector<std::string>{"python3 " + (scratch / "scripts" / "feedback_dashboard.py").string(),
+                                                 "xdg-open " + (scratch / "feedback_inbox" / "reports").string(),
+                                                 "xdg-open http://127.0.0.1:7865/"}));
+}
+
+TEST(PathForDisplay, PutsATildeForTheHomeFolder) {
+    EXPECT_EQ(diagnostics::pathForDisplay("/home/u/.config/x.json", "/home/u"), "~/.config/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/home/user2/x.json", "/home/u"), "/home/user2/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/srv/x.json", ""), "/srv/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/srv/x.json", "/"), "/srv/x.json");
+}
+
+}  // namespace
