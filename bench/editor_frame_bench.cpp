@@ -1,5 +1,8 @@
 // editor_frame_bench [frames] [scene]: time of one editor frame drawn off-screen at 1180 × 740, as
-// the median over the frames, for these scenes (all of them unless one is named):
+// the median over the frames of the processor time the frame took (not the wall-clock time, which
+// // on a busy machine also counts the time other programs had the core), for these scenes (all of them
+// unless one is named); the moving scenes paint into an image that keeps the last frame, as a
+// window's back buffer does, the still ones paint the whole frame:
 //   full      every cached layer stale (the static drawing's parts and the EQ background)
 //   steady    the layers cached, nothing moving (a trailing frame after the last movement)
 //   advanced  as steady, with the advanced panel open
@@ -7,9 +10,10 @@
 //   live      the layers cached while the analyzer, the meters, the ripples and the crosshair
 //             move every frame (a frame while audio plays and the pointer is over the display)
 //   drag      as live, while a post-EQ node is dragged (the curves change every frame)
+//   elements  the live frame's parts, each drawn on its own over the cached frame
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +22,19 @@
 #include <vector>
 
 #include "editor/editor_view.h"
+#include "editor/eq_display_reader.h"
+#include "editor/frame_model_reader.h"
+#include "editor/vector/eq_readouts.h"
+#include "editor/vector/eq_theme_animation.h"
+#include "editor/vector/footer.h"
+#include "editor/vector/spectrum_view.h"
 #include "platform/vector_canvas.h"
 #include "plugin/plugin_instance.h"
 
 namespace {
+
+// Processor time of this (single-threaded) program in milliseconds.
+double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double medianMs(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
@@ -30,15 +43,15 @@ double medianMs(std::vector<double> samples) {
 
 template <class Prepare>
 double timeFrames(int frames, PluginInstance& instance, editor::EditorResources& resources,
-                  platform::VectorCanvas& canvas, Prepare prepare) {
+                  platform::VectorCanvas& canvas, Prepare prepare,
+                  editor::CanvasContent content = editor::CanvasContent::unknown) {
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         prepare(i);
-        const auto start = std::chrono::steady_clock::now();
-        editor::paintFrame(instance, resources, canvas);
-        const auto end = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        const double start = cpuMs();
+        editor::paintFrame(instance, resources, canvas, content);
+        samples.push_back(cpuMs() - start);
     }
     return medianMs(std::move(samples));
 }
@@ -100,6 +113,86 @@ void dragMainKnob(PluginInstance& instance, int frame) {
     instance.requestRepaint();
 }
 
+// Median time of one drawing step over the frames, the live scene moving as in `live`.
+// Steps inside the display are clipped to it, as the frame draws them.
+template <class Draw>
+double timeElement(int frames, PluginInstance& instance, platform::VectorCanvas& canvas, Draw draw,
+                   bool inDisplay = true) {
+    std::vector<double> samples;
+    samples.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        animateLiveScene(instance, i);
+        const editor::vector::EqDisplayModel model = editor::readEqDisplayModel(instance);
+        const double start = cpuMs();
+        canvas.save();
+        if (inDisplay) canvas.clipRect({0.0f, 214.0f, 1180.0f, 670.0f});
+        draw(model);
+        canvas.restore();
+        samples.push_back(cpuMs() - start);
+        canvas.clear(platform::Colour{0.02f, 0.02f, 0.04f, 1.0f});
+    }
+    return medianMs(std::move(samples));
+}
+
+void printElements(int frames, PluginInstance& instance, editor::EditorResources& resources,
+                   platform::VectorCanvas& canvas) {
+    using namespace editor::vector;
+    SpectrumCache spectrum;
+    CoronaCache corona;
+    VectorLayers& layers = resources.layers;
+    const auto report = [](const char* what, double ms) { std::printf("    %-34s %7.2f ms\n", what, ms); };
+    std::printf("  live frame's parts (each alone):\n");
+    for (int theme = 0; theme < 3; ++theme) {
+        instance.browser.theme = theme;
+        const char* names[] = {"theme animation, eclipse", "theme animation, abyssal", "theme animation, astral"};
+        report(names[theme], timeElement(frames, instance, canvas, [&](const EqDisplayModel& m) {
+                   drawThemeAnimation(canvas, m, corona);
+               }));
+    }
+    instance.browser.theme = 0;
+    report("  eclipse corona alone", timeElement(frames, instance, canvas, [&](const EqDisplayModel& m) {
+               EqDisplayModel still = m;
+               for (auto& r : still.ripples) r.active = false;
+               drawThemeAnimation(canvas, still, corona);
+           }));
+    report("spectrum trails and live", timeElement(frames, instance, canvas, [&](const EqDisplayModel& m) {
+               drawSpectrum(canvas, m, spectrum);
+           }));
+    report("  live spectrum alone", timeElement(frames, instance, canvas, [&](const EqDisplayModel& m) {
+               EqDisplayModel live = m;
+               for (auto& row : live.spectrumHistory) row.fill(0.0f);
+               drawSpectrum(canvas, live, spectrum);
+           }));
+    report("crosshair and readout", timeElement(frames, instance, canvas, [&](const EqDisplayModel& m) {
+               drawCrosshair(canvas, m);
+           }));
+    report("EQ footer (labels, toggles, levels)", timeElement(frames, instance, canvas, [&](const EqDisplayModel& m) {
+               drawEqFooter(canvas, m);
+           }, false));
+    const FrameModel frameModel = editor::readFrameModel(instance);
+    report("footer controls", timeElement(frames, instance, canvas, [&](const EqDisplayModel&) {
+               drawFooterControls(canvas, frameModel);
+           }, false));
+    if (layers.eqLayer) {
+        report("EQ background layer composite", timeElement(frames, instance, canvas, [&](const EqDisplayModel&) {
+                   canvas.drawLayer(*layers.eqLayer, {0.0f, 0.0f});
+               }));
+    }
+    if (layers.mainPanel.part.layer) {
+        report("main panel layer composite", timeElement(frames, instance, canvas, [&](const EqDisplayModel&) {
+                   canvas.drawLayer(*layers.mainPanel.part.layer, {0.0f, 0.0f});
+               }, false));
+    }
+    if (layers.eqDisplay.overlay.part.layer) {
+        report("EQ overlay layer composite", timeElement(frames, instance, canvas, [&](const EqDisplayModel&) {
+                   canvas.drawLayer(*layers.eqDisplay.overlay.part.layer, {0.0f, 214.0f});
+               }));
+    }
+    report("clear", timeElement(frames, instance, canvas, [&](const EqDisplayModel&) {
+               canvas.clear(platform::Colour{0.0f, 0.0f, 0.0f, 1.0f});
+           }, false));
+}
+
 bool wanted(const char* scene, const char* name) {
     return std::strcmp(scene, "all") == 0 || std::strcmp(scene, name) == 0;
 }
@@ -119,6 +212,7 @@ int main(int argc, char** argv) {
     platform::VectorCanvas& canvas = image->canvas();
     editor::paintFrame(instance, resources, canvas);  // warm the text layouts
 
+    constexpr editor::CanvasContent kWindow = editor::CanvasContent::lastFrame;
     std::printf("editor frame, 1180 x 740 off-screen, median of %d frames\n", frames);
     if (wanted(scene, "full")) {
         const double full = timeFrames(frames, instance, resources, canvas, [&](int) {
@@ -141,21 +235,24 @@ int main(int argc, char** argv) {
         std::printf("  steady frame, advanced panel open: %7.2f ms\n", steadyAdvanced);
     }
     if (wanted(scene, "knob")) {
-        const double knob = timeFrames(frames, instance, resources, canvas, [&](int i) { dragMainKnob(instance, i); });
+        const double knob = timeFrames(
+            frames, instance, resources, canvas, [&](int i) { dragMainKnob(instance, i); }, kWindow);
         instance.interaction.dragTarget = -1;
         std::printf("  knob drag (a main knob moving):    %7.2f ms\n", knob);
     }
     if (wanted(scene, "live")) {
-        const double live =
-            timeFrames(frames, instance, resources, canvas, [&](int i) { animateLiveScene(instance, i); });
+        const double live = timeFrames(
+            frames, instance, resources, canvas, [&](int i) { animateLiveScene(instance, i); }, kWindow);
         std::printf("  live frame (analyzer, crosshair):  %7.2f ms\n", live);
     }
     if (wanted(scene, "drag")) {
         const double drag = timeFrames(frames, instance, resources, canvas, [&](int i) {
             animateLiveScene(instance, i);
             dragPostNode(instance, i);
-        });
+        }, kWindow);
+        instance.interaction.dragTarget = -1;
         std::printf("  live frame, post node dragged:     %7.2f ms\n", drag);
     }
+    if (wanted(scene, "elements")) printElements(frames, instance, resources, canvas);
     return 0;
 }

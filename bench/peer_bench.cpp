@@ -44,6 +44,7 @@ struct Settings {
 /// One plug-in instance in one state, and its timings.
 struct Contestant {
     std::string label;
+    size_t named = 0;  ///< which plug-in named, in order
     std::unique_ptr<host::LoadedPlugin> plugin;
     std::vector<double> nsPerFrame;  ///< one per round
     double median = 0.0;
@@ -105,13 +106,21 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file name, or the whole path where two plug-ins named share a file name (two builds).
+std::string labelOf(const std::string& path, const std::vector<std::string>& all) {
+    const auto same = std::count_if(all.begin(), all.end(), [&](const std::string& p) { return baseName(p) == baseName(path); });
+    return same > 1 ? path : baseName(path);
+}
+
 // Every configuration of every plug-in named, in order.
 bool makeContestants(const Settings& settings, std::vector<Contestant>& contestants) {
-    for (const std::string& path : settings.plugins) {
+    for (size_t named = 0; named < settings.plugins.size(); ++named) {
+        const std::string& path = settings.plugins[named];
+        const std::string label = labelOf(path, settings.plugins);
         auto first = open(path, settings);
         if (!first) return false;
         if (first->effect()->uniqueID != kNimbraId) {
-            contestants.push_back({baseName(path) + " (defaults)", std::move(first), {}, 0.0});
+            contestants.push_back({label + " (defaults)", named, std::move(first), {}, 0.0});
             continue;
         }
         first.reset();
@@ -123,9 +132,9 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
             auto plugin = open(path, settings);
             if (!plugin) return false;
             plugin->dispatch(effSetProgram, 0, program);
-            contestants.push_back({baseName(path) + " program " + std::to_string(program) + " \"" +
+            contestants.push_back({label + " program " + std::to_string(program) + " \"" +
                                        plugin->dispatchText(effGetProgramName) + "\"",
-                                   std::move(plugin), {}, 0.0});
+                                   named, std::move(plugin), {}, 0.0});
         }
         if (settings.eq24) {
             auto plugin = open(path, settings);
@@ -135,7 +144,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
                 std::fprintf(stderr, "peer_bench: %s refused the 24-band state\n", path.c_str());
                 return false;
             }
-            contestants.push_back({baseName(path) + " 24 post-EQ bands (program 3)", std::move(plugin), {}, 0.0});
+            contestants.push_back({label + " 24 post-EQ bands (program 3)", named, std::move(plugin), {}, 0.0});
         }
     }
     return !contestants.empty();
@@ -257,17 +266,15 @@ int main(int argc, char** argv) {
     for (Contestant& c : contestants) c.median = medianOf(c.nsPerFrame);
     const double reference = realTime(contestants.front().median);
     const std::string referenceLabel = contestants.front().label;
-    // Peers in the order named, then our configurations slowest first.
+    // In the order named; each plug-in's own configurations slowest first.
     std::stable_sort(contestants.begin(), contestants.end(), [](const Contestant& a, const Contestant& b) {
-        const bool aOurs = a.plugin->effect()->uniqueID == kNimbraId;
-        const bool bOurs = b.plugin->effect()->uniqueID == kNimbraId;
-        if (aOurs != bOurs) return !aOurs;
-        return aOurs && a.median > b.median;
+        if (a.named != b.named) return a.named < b.named;
+        return a.median > b.median;
     });
-    std::printf("%-60s %21s %21s %7s\n", "", "real time (range)", "ns/frame (range)", "ratio");
+    std::printf("%-66s %21s %21s %7s\n", "", "real time (range)", "ns/frame (range)", "ratio");
     for (const Contestant& c : contestants) {
         const auto [fastest, slowest] = std::minmax_element(c.nsPerFrame.begin(), c.nsPerFrame.end());
-        std::printf("%-60s %6.1fx (%5.1f-%5.1f) %6.0f (%6.0f-%6.0f) %6.2fx\n", c.label.substr(0, 60).c_str(),
+        std::printf("%-66s %6.1fx (%5.1f-%5.1f) %6.0f (%6.0f-%6.0f) %6.2fx\n", c.label.substr(0, 66).c_str(),
                     realTime(c.median), realTime(*slowest), realTime(*fastest), c.median, *fastest, *slowest,
                     realTime(c.median) / reference);
     }

@@ -4,6 +4,7 @@
 
 #include "editor/advanced_input.h"
 #include "editor/eq_input.h"
+#include "editor/gdiplus/raster_input.h"
 #include "editor/input/control_hits.h"
 #include "editor/input/header_commands.h"
 #include "editor/input/input_surface.h"
@@ -152,8 +153,18 @@ bool wheel(PluginInstance& instance, const WindowMessage& message) {
     return true;
 }
 
+bool isPointer(WindowMessageKind kind) {
+    return kind == WindowMessageKind::mouseDown || kind == WindowMessageKind::mouseMove ||
+           kind == WindowMessageKind::mouseUp || kind == WindowMessageKind::doubleClick ||
+           kind == WindowMessageKind::rightDown || kind == WindowMessageKind::wheel;
+}
+
 // Whether the message asks for a repaint.
 bool dispatch(PluginInstance& instance, InputSurface& surface, const WindowMessage& message) {
+    // The pointer finds the controls where the frame on screen draws them.
+    if (instance.editorCaches.rasterOnScreen != 0 && isPointer(message.kind)) {
+        return gdiplus::handleRasterPointer(instance, surface, message);
+    }
     switch (message.kind) {
         case WindowMessageKind::mouseDown: return leftPress(instance, surface, message.x, message.y);
         case WindowMessageKind::mouseMove: return pointerMove(instance, message.x, message.y, message.shift);

@@ -2,6 +2,7 @@
 // The editor's input dispatch: which region, control or overlay receives each pointer and key
 // message, tried in a fixed order (window buttons, header strip, the open vault, footer, main
 // knobs, the open advanced panel, the EQ display), and whether the window repaints after it.
+// While the raster frame is on screen, pointer messages use its own layout (editor/gdiplus).
 
 #include "platform/window.h"
 #include "plugin/editor_link.h"

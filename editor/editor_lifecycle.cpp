@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/open_editor.h"
+#include "editor/renderer_choice.h"
 #include "plugin/plugin_instance.h"
 
 // The DWM frame-colour hints of the Windows build (dark mode, caption, border and text colours of
@@ -29,7 +30,9 @@ bool openEditor(PluginInstance& instance, void* parentWindow) {
     // animates as one long, limited frame.
     if (instance.editorCaches.lastTick <= 0) instance.editorCaches.lastTick = instance.perfStart;
     instance.editorCaches.idleFrames = 0;
+    instance.editorCaches.rasterForced = rasterRequested() ? 1 : 0;
 
+    instance.updateClient.quit.store(false, std::memory_order_relaxed);
     std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));
     if (!editor) return false;
     instance.editorWindow.window = editor.release();
@@ -42,6 +45,9 @@ bool closeEditor(PluginInstance& instance) {
     if (editor == nullptr) return false;
     instance.editorWindow.window = nullptr;
     instance.editorWindow.timer = 0;
+    // A check, download or update panel running on the editor thread ends soon, so the join
+    // below never waits on the network.
+    instance.updateClient.quit.store(true, std::memory_order_relaxed);
     editor->close();
     delete editor;
     return true;

@@ -22,14 +22,20 @@ void paintRasterFrame(PluginInstance& instance, EditorResources& resources, plat
         if (!resources.backBuffer) return;
     }
     gdiplus::drawRasterFrame(resources.backBuffer->graphics(), clip, instance, resources.rasterCache);
-    platform::copyToCanvas(*resources.backBuffer, clip, canvas);
+    canvas.copyFromRaster(*resources.backBuffer, clip);
+    instance.editorCaches.rasterOnScreen = 1;
 }
 
-void paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas) {
+platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
+                          CanvasContent content) {
     EditorCaches& caches = instance.editorCaches;
-    if (caches.rasterForced) {
+    PaintedFrame& painted = resources.painted;
+    if (content != CanvasContent::lastFrame) painted.forget();
+    if (caches.rasterForced || !canvas.ready()) {
+        // The raster frame redraws everything on every paint.
+        painted.forget();
         paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
-        return;
+        return kWholeFrame;
     }
     // The static drawing's parts redraw on their own keys; the flag is cleared here and set again
     // only when some part could not be cached. Taken before the frame reads the values, so that a
@@ -46,17 +52,48 @@ void paintFrame(PluginInstance& instance, EditorResources& resources, platform::
         vault = readVaultModel(instance);
         overlays.vault = &vault;
     }
+    const platform::Rect damage =
+        frameDamage(painted, model, eqDisplay, overlays.vault != nullptr, stale.staticLayer || stale.eqLayer);
+    if (damage.width() <= 0.0f) return damage;
+    // Forgotten while painting: a frame cut short leaves the canvas holding neither frame.
+    painted.forget();
+    canvas.save();
+    canvas.clipRect(damage);
     vector::paintVectorFrame(canvas, resources.layers, model, stale, &overlays);
+    canvas.restore();
+    if (canvas.failed()) {
+        // A failed vector frame is replaced by the raster frame within the same paint, and its
+        // layers are made again next time.
+        painted.forget();
+        resources.layers.release();
+        instance.needsRepaint.store(1, std::memory_order_relaxed);
+        caches.displayLayerDirty = 1;
+        paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
+        return kWholeFrame;
+    }
+    caches.rasterOnScreen = 0;
     if (overlays.curvesRebuilt) instance.browser.curvesDirty = 0;
     if (stale.staticLayer) instance.needsRepaint.store(1, std::memory_order_relaxed);
     caches.displayLayerDirty = stale.eqLayer ? 1 : 0;
+    if (content == CanvasContent::lastFrame) {
+        painted.frame = model;
+        painted.eqDisplay = eqDisplay;
+        // A frame that left a layer stale drew that part straight into the canvas; the next one
+        // must draw everything again.
+        painted.valid = !stale.staticLayer && !stale.eqLayer;
+    }
+    return damage;
 }
 
 void handleEditorMessage(PluginInstance& instance, EditorResources& resources, platform::EditorWindow& window,
                          const platform::WindowMessage& message, platform::VectorCanvas* canvas) {
     switch (message.kind) {
         case WindowMessageKind::paint:
-            if (canvas != nullptr) paintFrame(instance, resources, *canvas);
+            if (canvas != nullptr) {
+                const platform::Rect painted = paintFrame(instance, resources, *canvas, CanvasContent::lastFrame);
+                window.limitPresent(static_cast<int>(painted.left), static_cast<int>(painted.top),
+                                    static_cast<int>(painted.right), static_cast<int>(painted.bottom));
+            }
             return;
         case WindowMessageKind::timer:
             if (runFrameTick(instance, platform::performanceCounter())) window.invalidate();

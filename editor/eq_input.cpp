@@ -67,9 +67,12 @@ bool overMainKnob(int x, int y) {
 int32_t typeButtonAt(const EqInputContext& context, int x, int y) {
     const int32_t selected = context.interaction.selectedBand;
     if (selected < 0 || selected >= bandsInUse(context.target)) return -1;
-    const platform::Point origin = vector::typeSelectorOrigin(postNode(context.target, selected));
+    const platform::Point node = postNode(context.target, selected);
+    const TypeSelectorOrigin origin = context.typeSelector(node.x, node.y);
     for (int i = 0; i < static_cast<int>(vector::kTypeButtonTable.size()); ++i) {
-        if (insideRect(vector::typeButtonRect(origin, i), x, y)) return vector::kTypeButtonTable[static_cast<size_t>(i)].type;
+        if (insideRect(vector::typeButtonRect({origin.x, origin.y}, i), x, y)) {
+            return vector::kTypeButtonTable[static_cast<size_t>(i)].type;
+        }
     }
     return -1;
 }
@@ -81,6 +84,11 @@ int32_t nextType(int32_t type) {
 }
 
 }  // namespace
+
+TypeSelectorOrigin vectorTypeSelectorOrigin(float nodeX, float nodeY) {
+    const platform::Point origin = vector::typeSelectorOrigin({nodeX, nodeY});
+    return {origin.x, origin.y};
+}
 
 int32_t EngineEqEditTarget::eqBandCount() const { return engine_.eqBandCount; }
 EqBandSettings EngineEqEditTarget::eqBand(int32_t band) const {
@@ -220,7 +228,8 @@ bool eqPointerMove(EqInputContext& context, int x, int y) {
     EditorInteractionState& in = context.interaction;
     const bool wasShown = in.crosshairActive != 0 || in.hoverNode != -1;
     in.hoverNode = -1;
-    const bool overPanel = context.browser.advancedOpen != 0 && insideRect(vector::kAdvancedPanelRect, x, y);
+    const bool overPanel = context.advancedPanelDrawn && context.browser.advancedOpen != 0 &&
+                           insideRect(vector::kAdvancedPanelRect, x, y);
     if (overPanel || overMainKnob(x, y) || !insideRect(kEqDisplayRect, x, y)) {
         in.crosshairActive = 0;
         return wasShown;

@@ -81,11 +81,26 @@ private:
     PluginInstance& instance_;
 };
 
+/// Where a frame draws the selected band's type selector: its top-left corner for a node at
+/// (nodeX, nodeY).
+struct TypeSelectorOrigin {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+using TypeSelectorPlacement = TypeSelectorOrigin (*)(float nodeX, float nodeY);
+
+/// The vector frame's placement of the type selector.
+TypeSelectorOrigin vectorTypeSelectorOrigin(float nodeX, float nodeY);
+
 /// What the EQ rules read and change.
 struct EqInputContext {
     EditorInteractionState& interaction;  ///< selectedBand, dragTarget, hoverNode, crosshair
     EditorBrowserState& browser;          ///< layer flags, curvesDirty, advancedOpen
     EqEditTarget& target;
+    /// The frame on screen: where it draws the type selector, and whether it draws the open
+    /// advanced panel over the display (the raster frame has no such panel).
+    TypeSelectorPlacement typeSelector = vectorTypeSelectorOrigin;
+    bool advancedPanelDrawn = true;
 };
 
 /// Left press at (x, y). Inside the display: a decay node starts its drag (when the decay layer

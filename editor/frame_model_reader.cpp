@@ -99,8 +99,7 @@ vector::FrameModel readFrameModel(const PluginInstance& instance) {
         m.programName = factoryPreset(instance.currentProgram).name;
     }
     m.bypassed = instance.bypassed.load(std::memory_order_relaxed) != 0;
-    // Without an update client on the instance the badge shows the installed version.
-    m.updateAvailable = false;
+    m.updateAvailable = instance.updateClient.currentState() == NimbraUpdateShield::UpdateState::UpdateAvailable;
     return m;
 }
 

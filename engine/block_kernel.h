@@ -24,6 +24,7 @@
 namespace block_kernel {
 
 inline constexpr int32_t kChunkFrames = 64;
+static_assert(kChunkFrames <= kTankChunkFrames);
 inline constexpr int32_t kMeterInterval = 32;
 inline constexpr float kDiffuserRotationCos = 0.975f;
 inline constexpr float kDiffuserRotationSin = 0.222f;
@@ -54,6 +55,7 @@ struct Smoothing {
 struct ChunkSignals {
     alignas(16) float raw[2 * kChunkFrames];
     alignas(16) float smoothed[4 * kChunkFrames];  ///< pre-delay, mix, distance, width per sample
+    alignas(16) float delayed[2 * kChunkFrames];   ///< the pre-delay's output
     alignas(16) float early[2 * kChunkFrames];
     alignas(16) float tankInput[2 * kChunkFrames];
     alignas(16) float tankOutput[2 * kChunkFrames];
@@ -131,7 +133,8 @@ inline StereoSample diffuseInput(const BlockConstants& c, const float* reads, fl
 }
 
 /// Input side of a chunk: raw input, filters, smoothing, pre-delay, detector, early reflections,
-/// input diffusion and saturation.
+/// input diffusion and saturation. Each stage feeds only the later ones, so each runs over the
+/// whole chunk in turn, on the outputs of the one before.
 template <class V>
 inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockState& s, const float* inL,
                          const float* inR, int32_t frames, ChunkSignals& x) {
@@ -139,25 +142,28 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
         s.smoothing.value = s.smoothing.value + (s.smoothing.target - s.smoothing.value) * s.smoothing.rate;
         s.smoothing.value.store(&x.smoothed[4 * i]);
     }
-    AllpassBank& ap = s.allpasses;
-    const bool allRunning = ap.allRunning(c.extraDiffusersOn ? 0x0FFFu : 0x00FFu);
     for (int32_t i = 0; i < frames; ++i) {
         // Both inputs are read before either output of the same index is written, so each
         // output may alias its input.
         const StereoSample raw{sanitize(inL[i]), sanitize(inR[i])};
         ChunkSignals::put(x.raw, i, raw);
         const StereoSample filtered = filterInputStep(c, s.filters, raw);
-        const StereoSample delayed = predelayStep(engine, c, s.preEcho, filtered, x.smoothed[4 * i]);
+        ChunkSignals::put(x.delayed, i, predelayStep(engine, c, s.preEcho, filtered, x.smoothed[4 * i]));
         const DetectorGains gains = detectorStep(s.detector, c, raw);
         x.transientGain[i] = gains.transientGain;
         x.duckGain[i] = gains.duckGain;
         x.erDuck[i] = gains.erDuck;
-        const StereoSample early = earlyReflectionStep<V>(engine.earlyReflections, c.earlyTaps, delayed.left, delayed.right);
-        ChunkSignals::put(x.early, i, early);
+    }
+    earlyReflectionChunk<V>(engine.earlyReflections, c.earlyTaps, x.delayed, frames, x.early);
 
+    AllpassBank& ap = s.allpasses;
+    const bool allRunning = ap.allRunning(c.extraDiffusersOn ? 0x0FFFu : 0x00FFu);
+    for (int32_t i = 0; i < frames; ++i) {
         alignas(64) float reads[kAllpassCount];
         for (int first = 0; first < 8; first += V::kLanes) readAllpassLanes<V>(ap, ap.inputDiffusers, first, reads);
         if (c.extraDiffusersOn) readAllpassLanes<simd::Float4>(ap, ap.extraDiffusers, 8, reads);
+        const StereoSample early = x.stereo(x.early, i);
+        const StereoSample delayed = x.stereo(x.delayed, i);
         const float a = 0.3f * early.left + 0.82f * delayed.left;
         const float b = 0.3f * early.right + 0.82f * delayed.right;
         const StereoSample diffused =
@@ -165,7 +171,11 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
                        : diffuseInput(c, reads, a, b, [&](int k, float in, float v) { return ap.commit(k, in, v); });
         for (int first = 0; first < 8; first += V::kLanes) advanceWriteIndices<V>(ap, ap.inputDiffusers, first);
         if (c.extraDiffusersOn) advanceWriteIndices<simd::Float4>(ap, ap.extraDiffusers, 8);
-        ChunkSignals::put(x.tankInput, i, saturateForTank(c, s.saturation, diffused));
+        ChunkSignals::put(x.tankInput, i, diffused);
+    }
+    // The saturator's state is its previous input: nothing above waits for its results.
+    for (int32_t i = 0; i < frames; ++i) {
+        ChunkSignals::put(x.tankInput, i, saturateForTank(c, s.saturation, x.stereo(x.tankInput, i)));
     }
 }
 
@@ -193,17 +203,40 @@ inline void runWetLevels(ReverbEngine& engine, const BlockConstants& c, BlockSta
     }
 }
 
-/// Post EQ of a chunk, band by band. A band that would pass the chunk unchanged (a bell or
-/// shelf at 0 dB at rest, see allPlainFinite) is left out.
-inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, ChunkSignals& x) {
-    for (int32_t n = 0; n < c.eqSlotCount; ++n) {
-        const StereoBiquadCoefficients& k = c.eqCoefficients[static_cast<size_t>(n)];
-        StereoBiquadState state = s.eq[static_cast<size_t>(n)];
-        if (k.identity && isAtRest(state) && allPlainFinite(x.wet, 2 * frames)) continue;
-        for (int32_t i = 0; i < frames; ++i) {
-            stereoBiquadStep(k, state, simd::Float4::loadPair(&x.wet[2 * i])).storePair(&x.wet[2 * i]);
+/// Post-EQ bands first .. last - 1 of a chunk as a wavefront: at step t band j filters sample
+/// t - j, whose value band j - 1 produced at step t - 1. Every sample still passes the bands in
+/// order, but the bands' recursions no longer wait for one another.
+inline void runEqWavefront(const BlockConstants& c, BlockState& s, int32_t first, int32_t last, int32_t frames,
+                           ChunkSignals& x) {
+    const int32_t bands = last - first;
+    for (int32_t t = 0; t < frames + bands - 1; ++t) {
+        const int32_t lowest = std::max(0, t - frames + 1);
+        const int32_t highest = std::min(bands - 1, t);
+        for (int32_t j = lowest; j <= highest; ++j) {
+            const auto n = static_cast<size_t>(first + j);
+            float* pair = &x.wet[2 * (t - j)];
+            stereoBiquadStep(c.eqCoefficients[n], s.eq[n], simd::Float4::loadPair(pair)).storePair(pair);
         }
-        s.eq[static_cast<size_t>(n)] = state;
+    }
+}
+
+/// Post EQ of a chunk. A band that would pass the chunk unchanged (a bell or shelf at 0 dB at
+/// rest, see allPlainFinite) is left out; the runs of bands between such bands filter as a
+/// wavefront (runEqWavefront).
+inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, ChunkSignals& x) {
+    const auto passesUnchanged = [&](int32_t n) {
+        return c.eqCoefficients[static_cast<size_t>(n)].identity && isAtRest(s.eq[static_cast<size_t>(n)]);
+    };
+    int32_t n = 0;
+    while (n < c.eqSlotCount) {
+        if (passesUnchanged(n) && allPlainFinite(x.wet, 2 * frames)) {
+            ++n;
+            continue;
+        }
+        int32_t end = n + 1;
+        while (end < c.eqSlotCount && !passesUnchanged(end)) ++end;
+        runEqWavefront(c, s, n, end, frames, x);
+        n = end;
     }
 }
 
@@ -252,9 +285,7 @@ inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const f
     for (int32_t first = 0; first < frames; first += kChunkFrames) {
         const int32_t n = std::min(kChunkFrames, frames - first);
         runInputSide<V>(engine, c, state, inL + first, inR + first, n, x);
-        for (int32_t i = 0; i < n; ++i) {
-            ChunkSignals::put(x.tankOutput, i, tankStep<V>(engine, c, tank, x.stereo(x.tankInput, i), x.transientGain[i]));
-        }
+        tankChunk<V>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
         runWetLevels(engine, c, state, n, x);
         runPostEq(c, state, n, x);
         runOutputs(engine, c, state, first, n, x, outL + first, outR + first, blockPeak);

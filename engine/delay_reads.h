@@ -2,8 +2,7 @@
 // Catmull-Rom reads of several delay lines at once: each lane reads its own buffer at its own
 // delay. The four taps of a read lie next to each other in memory unless they straddle the end
 // of the buffer (three positions out of the whole length), so each lane loads them as one run
-// and the runs are transposed into the four tap vectors; with fast gathers, lines in one block
-// of memory gather each tap instead.
+// and the runs are transposed into the four tap vectors.
 
 #include <cstdint>
 
@@ -52,20 +51,4 @@ inline V catmullRomReadLanes(const float* const* bases, typename V::Int writeInd
         y3 = V::load(tap[3]);
     }
     return catmullRomLanes(y0, y1, y2, y3, t);
-}
-
-/// catmullRomReadLanes for lanes that all read one block of memory: lane l's buffer starts
-/// offset[l] floats into `memory`. Each tap is gathered on its own, wrapping on its own, which
-/// pays where a gather is one instruction (V::kFastGather).
-template <class V>
-inline V catmullRomGatherLanes(const float* memory, typename V::Int offset, typename V::Int writeIndex,
-                               typename V::Int length, V delay) {
-    using I = typename V::Int;
-    const I whole = truncateToInt(delay);
-    const V t = clampUnit(delay - truncateToWhole(delay));
-    const I newest = writeIndex - whole + I::splat(1);  // y0, i - 1 samples behind
-    const auto tap = [&](int older) {
-        return gather(memory, offset + wrapNegative(newest - I::splat(older), length));
-    };
-    return catmullRomLanes(tap(0), tap(1), tap(2), tap(3), t);
 }

@@ -5,6 +5,8 @@
 // rare remaining cases (a non-finite input, two nearly equal inputs) take the scalar function.
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/lanes_math.h"
 #include "engine/primitives.h"
@@ -46,6 +48,39 @@ inline V adaaTanhLargeLanes(float* state, V x, V x1, float drive, typename V::Ma
         state[lane] = laneState;
     }
     return V::load(out);
+}
+
+/// The antiderivative branch of adaaTanhLargeLanes for `count` separate pairs: out[n] for the
+/// input x[n] after x1[n], each computed lane for lane as adaaTanhLargeLanes computes it (so
+/// the results are the same), D::kLanes pairs at a time; the non-finite and nearly equal pairs
+/// take the scalar function as there.
+template <class D>
+inline void adaaTanhLargePairs(const float* x, const float* x1, int32_t count, float drive, float* out) {
+    const D d = D::splat(static_cast<double>(drive));
+    const D dSquared = d * d;
+    for (int32_t first = 0; first < count; first += D::kLanes) {
+        alignas(32) double xs[D::kLanes];
+        alignas(32) double x1s[D::kLanes];
+        for (int lane = 0; lane < D::kLanes; ++lane) {
+            const bool inside = first + lane < count;
+            xs[lane] = inside ? static_cast<double>(x[first + lane]) : 1.0;  // padding: any finite pair
+            x1s[lane] = inside ? static_cast<double>(x1[first + lane]) : 0.0;
+        }
+        const D xd = D::load(xs);
+        const D x1d = D::load(x1s);
+        alignas(32) double wide[D::kLanes];
+        ((logCoshLanes(d * xd) - logCoshLanes(d * x1d)) / (dSquared * (xd - x1d))).store(wide);
+        for (int lane = 0; lane < D::kLanes && first + lane < count; ++lane) {
+            const int32_t n = first + lane;
+            if (!(std::fabs(x[n]) <= FLT_MAX) || std::fabs(xs[lane] - x1s[lane]) < 1e-5) {
+                float state = x1[n];
+                out[n] = adaaTanh(state, x[n], drive);
+                continue;
+            }
+            const auto narrowed = static_cast<float>(wide[lane]);
+            out[n] = std::fabs(narrowed) <= FLT_MAX ? narrowed : 0.0f;
+        }
+    }
 }
 
 /// adaaTanh of every lane: x the inputs, `state` (aligned, one float per lane) the previous

@@ -17,8 +17,10 @@ inline float pitchShift(PitchShifter& shifter, float x) {
     shifter.phaseB += 1.0f;
     if (shifter.phaseB >= periodF) shifter.phaseB -= periodF;
     const auto grain = [&](float phase) {
+        // 1 <= back <= period <= n / 2: one step back over the start of the buffer at most.
         const auto back = static_cast<int32_t>(periodF - phase);
-        const float sample = shifter.buffer[static_cast<size_t>((shifter.writeIndex + n - back) % n)];
+        const int32_t at = shifter.writeIndex - back;
+        const float sample = shifter.buffer[static_cast<size_t>(at < 0 ? at + n : at)];
         const float p = phase / periodF;
         const float q = 4.0f * p * (1.0f - p);
         return q * (0.25f * q + 0.75f) * sample;

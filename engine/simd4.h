@@ -42,6 +42,7 @@ struct Double2 {
     static constexpr int kLanes = 2;
     static Double2 splat(double x) { return {_mm_set1_pd(x)}; }
     static Double2 pair(double lane0, double lane1) { return {_mm_setr_pd(lane0, lane1)}; }
+    static Double2 load(const double* p) { return {_mm_load_pd(p)}; }  ///< aligned
     void store(double* p) const { _mm_store_pd(p, v); }  ///< aligned
 };
 /// Lane mask of two doubles.
@@ -53,7 +54,6 @@ struct DoubleMask2 {
 struct Float4 {
     __m128 v;
     static constexpr int kLanes = 4;
-    static constexpr bool kFastGather = false;  ///< gather() is four separate loads
     using Mask = Mask4;
     using Int = Int4;
     using Double = Double2;  ///< half the lanes, widened

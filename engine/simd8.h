@@ -37,6 +37,7 @@ struct Double4 {
     __m256d v;
     static constexpr int kLanes = 4;
     static Double4 splat(double x) { return {_mm256_set1_pd(x)}; }
+    static Double4 load(const double* p) { return {_mm256_load_pd(p)}; }  ///< aligned
     void store(double* p) const { _mm256_store_pd(p, v); }  ///< aligned
 };
 struct DoubleMask4 {
@@ -47,7 +48,6 @@ struct DoubleMask4 {
 struct Float8 {
     __m256 v;
     static constexpr int kLanes = 8;
-    static constexpr bool kFastGather = true;  ///< gather() is one instruction
     using Mask = Mask8;
     using Int = Int8;
     using Double = Double4;

@@ -3,8 +3,10 @@
 // eight). Every lane computes exactly the scalar expression of its line; only the saturator's
 // double-precision branch may differ by a few ulps (saturator_lanes.h).
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/block_process.h"
@@ -12,7 +14,11 @@
 #include "engine/primitives_lanes.h"
 #include "engine/saturator_lanes.h"
 #include "engine/shimmer.h"
+#include "engine/stereo_lanes.h"
 #include "engine/tank_tables.h"
+
+/// The most samples the tank takes in one chunk.
+inline constexpr int32_t kTankChunkFrames = 64;
 
 /// Where each line's samples are, taken once per block.
 struct TankView {
@@ -40,9 +46,10 @@ constexpr float kDelayGlide = 0.0015f;
 constexpr float kFreezeGain = 0.9992f;
 constexpr float kSafetyThreshold = 2.2f;
 
-/// Glides, LFOs and the interpolated read of every line into r.
+/// Glides, LFOs and the interpolated read of every line into r, with the write indices at
+/// `writeIndex` (the lines' own, or those a chunk will have reached).
 template <class V>
-inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& view, float* r) {
+inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& view, const int32_t* writeIndex, float* r) {
     using I = typename V::Int;
     const V twoPi = V::splat(kTwoPi);
     for (int g = 0; g < kTankLineCount; g += V::kLanes) {
@@ -60,14 +67,11 @@ inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& v
         const V hi = V::load(&c.maxDelay[g]);
         // Limited to 4..length - 8; a delay that is not a number reads at 4.
         const V limited = select(d > hi, hi, select(d >= V::splat(4.0f), d, V::splat(4.0f)));
-        const I write = I::load(&t.writeIndex[g]);
-        const I length = I::load(&t.length[g]);
-        if (V::kFastGather && view.allReadable) {
-            catmullRomGatherLanes(t.memory.data(), I::load(&view.offset[g]), write, length, limited).store(r + g);
-        } else {
-            catmullRomReadLanes(&view.readBase[static_cast<size_t>(g)], write, length, limited, I::load(&view.readable[g]))
-                .store(r + g);
-        }
+        // Runs of four neighbours and a transpose: cheaper than four gathers even where a
+        // gather is one instruction.
+        catmullRomReadLanes(&view.readBase[static_cast<size_t>(g)], I::load(&writeIndex[g]), I::load(&t.length[g]), limited,
+                            I::load(&view.readable[g]))
+            .store(r + g);
     }
 }
 
@@ -112,8 +116,8 @@ inline V lowPassLines(float* state, const float* split, V v) {
     return next;
 }
 
-/// Feedback values in normal operation: injection, DC blocker, three-band damping, air
-/// absorption and saturation.
+/// Feedback values in normal operation before the saturator: injection, DC blocker, three-band
+/// damping and air absorption.
 template <class V>
 inline void dampLines(TankLines& t, const BlockConstants& c, const float* f, StereoSample input, float transientGain, float* v) {
     const TankCoefficients& k = c.tank;
@@ -132,7 +136,72 @@ inline void dampLines(TankLines& t, const BlockConstants& c, const float* f, Ste
         const V low = lowPassLines(&t.lowState[g], &t.lowSplit[g], value);
         value = value + V::load(&k.lowRelativeMinusOne[g]) * low;
         const V air = lowPassLines(&t.airState[g], &t.airSplit[g], value);
-        value = (value - air) * V::load(&k.airGain[g]) + air;
+        ((value - air) * V::load(&k.airGain[g]) + air).store(v + g);
+    }
+}
+
+/// saturateLines for `frames` samples of damped values (sample after sample, 16 each, in
+/// place). The saturator's state is its previous input, so every sample's pairs are known at
+/// once: the small-signal series runs on every lane, and only the pairs outside it go through
+/// the double-precision branch, packed densely (adaaTanhLargePairs).
+template <class V>
+inline void saturateChunk(TankLines& t, const BlockConstants& c, int32_t frames, float* lines) {
+    constexpr int32_t kValues = kTankChunkFrames * kTankLineCount;
+    constexpr int kAllLanes = (1 << V::kLanes) - 1;
+    alignas(64) float previous[kValues];  // every value's x1: the state its line held before it
+    alignas(64) float saturated[kValues];
+    float largeX[kValues];
+    float largeX1[kValues];
+    float largeOut[kValues];
+    int32_t largeAt[kValues];
+    int32_t largeCount = 0;
+    const float drive = c.tankSatDrive;
+    const V d = V::splat(drive);
+    const V smallLimit = V::splat(0.35f);
+    for (int32_t i = 0; i < frames; ++i) {
+        for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+            const int32_t at = i * kTankLineCount + g;
+            const V x = V::load(lines + at);
+            // The state after an input: the input, or 0 after one that is not finite.
+            const V x1 = i == 0 ? V::load(&t.satState[g])
+                                : sanitizeLanes(V::load(lines + at - kTankLineCount));
+            x1.store(previous + at);
+            const V dx = d * x;
+            const V dx1 = d * x1;
+            const auto small = abs(dx) < smallLimit && abs(dx1) < smallLimit;
+            const V a = dx1 * dx1;
+            const V b = dx * dx;
+            const V h = a * a + b * b;
+            const V series = (V::splat(1.0f) - (a + b) / V::splat(6.0f) + (a * b + h) * V::splat(0.044444446f) -
+                              h * (a + b) * V::splat(0.013492064f)) *
+                             (x + x1) / V::splat(2.0f);
+            series.store(saturated + at);
+            for (int bits = kAllLanes & ~maskBits(small); bits != 0; bits &= bits - 1) {
+                const int32_t n = at + __builtin_ctz(static_cast<unsigned>(bits));
+                largeAt[largeCount] = n;
+                largeX[largeCount] = lines[n];
+                largeX1[largeCount] = previous[n];
+                ++largeCount;
+            }
+        }
+    }
+    adaaTanhLargePairs<typename V::Double>(largeX, largeX1, largeCount, drive, largeOut);
+    for (int32_t n = 0; n < largeCount; ++n) saturated[largeAt[n]] = largeOut[n];
+    for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+        sanitizeLanes(V::load(lines + (frames - 1) * kTankLineCount + g)).store(&t.satState[g]);
+    }
+    const V blend = V::splat(c.tankSatBlend);
+    for (int32_t at = 0; at < frames * kTankLineCount; at += V::kLanes) {
+        const V value = V::load(lines + at);
+        (value + (V::load(saturated + at) - value) * blend).store(lines + at);
+    }
+}
+
+/// The saturator blended into the damped values v (in place).
+template <class V>
+inline void saturateLines(TankLines& t, const BlockConstants& c, float* v) {
+    for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+        const V value = V::load(v + g);
         const V s = adaaTanhLanes(&t.satState[g], value, c.tankSatDrive);
         (value + (s - value) * V::splat(c.tankSatBlend)).store(v + g);
     }
@@ -178,6 +247,51 @@ inline void writeLines(TankLines& t, const TankView& view, float* v) {
     }
 }
 
+/// True when no read of the next `frames` samples can reach a sample written among them, so
+/// that all of their reads may be taken first: every line's delay stays above frames + 2
+/// samples (the newest tap lies whole delay - 1 samples back), whatever its LFO does, while it
+/// glides between its current delay and its target. False for a delay that is not a number.
+inline bool readsPrecedeWrites(const TankLines& t, const TankCoefficients& c, const TankView& view, int32_t frames) {
+    if (!view.allReadable || !view.allWritable) return false;
+    const float needed = static_cast<float>(frames) + 4.0f;
+    bool clear = true;
+    for (size_t k = 0; k < kTankLineCount; ++k) {
+        const float nearest = std::min(t.currentDelay[k], c.targetDelay[k]) - 1.01f * std::fabs(c.modDepth[k]);
+        clear = clear && nearest > needed;
+    }
+    return clear;
+}
+
+/// readLines for `frames` samples into lines (sample after sample, 16 values each), with the
+/// write indices each sample will find.
+template <class V>
+inline void readChunk(TankLines& t, const TankCoefficients& c, const TankView& view, int32_t frames, float* lines) {
+    using I = typename V::Int;
+    alignas(64) std::array<int32_t, kTankLineCount> write = t.writeIndex;
+    for (int32_t i = 0; i < frames; ++i) {
+        readLines<V>(t, c, view, write.data(), lines + i * kTankLineCount);
+        for (int g = 0; g < kTankLineCount; g += V::kLanes) {
+            const I next = I::load(&write[g]) + I::splat(1);
+            maskedBy(lessThan(next, I::load(&t.length[g])), next).store(&write[g]);
+        }
+    }
+}
+
+/// Writes `frames` samples of every line (sample after sample, 16 values each, already
+/// limited) as one run per line, and moves the write indices on.
+inline void writeChunk(TankLines& t, const TankView& view, int32_t frames, const float* lines) {
+    for (size_t k = 0; k < kTankLineCount; ++k) {
+        float* line = t.memory.data() + view.offset[k];
+        const int32_t length = t.length[k];
+        int32_t w = t.writeIndex[k];
+        for (int32_t i = 0; i < frames; ++i) {
+            line[w] = lines[i * kTankLineCount + static_cast<int32_t>(k)];
+            if (++w >= length) w = 0;
+        }
+        t.writeIndex[k] = w;
+    }
+}
+
 }  // namespace tank_lanes
 
 /// One sample of the feedback delay network; returns the tank's stereo output.
@@ -186,7 +300,7 @@ inline StereoSample tankStep(ReverbEngine& engine, const BlockConstants& c, cons
                              float transientGain) {
     TankLines& t = engine.tankLines;
     alignas(64) float f[kTankLineCount];
-    tank_lanes::readLines<V>(t, c.tank, view, f);
+    tank_lanes::readLines<V>(t, c.tank, view, t.writeIndex.data(), f);
     const StereoSample out{0.54f * (f[0] - f[2] + f[4] - f[6] + f[8] - f[10] + f[12] - f[14]),
                            0.54f * (f[1] - f[3] + f[5] - f[7] + f[9] - f[11] + f[13] - f[15])};
     tank_lanes::hadamardMix<V>(f);
@@ -196,7 +310,59 @@ inline StereoSample tankStep(ReverbEngine& engine, const BlockConstants& c, cons
         tank_lanes::freezeLines<V>(t, c, f, v);
     } else {
         tank_lanes::dampLines<V>(t, c, f, input, transientGain, v);
+        tank_lanes::saturateLines<V>(t, c, v);
     }
     tank_lanes::writeLines<V>(t, view, v);
     return out;
+}
+
+/// The recursive part of a tank sample on its reads f (in place): the outputs, the mix, the
+/// shimmer, and the damping (before the saturator) or Freeze.
+template <class V>
+inline StereoSample tankFeedback(ReverbEngine& engine, const BlockConstants& c, float* f, StereoSample input,
+                                 float transientGain) {
+    TankLines& t = engine.tankLines;
+    const StereoSample out{0.54f * (f[0] - f[2] + f[4] - f[6] + f[8] - f[10] + f[12] - f[14]),
+                           0.54f * (f[1] - f[3] + f[5] - f[7] + f[9] - f[11] + f[13] - f[15])};
+    tank_lanes::hadamardMix<V>(f);
+    if (c.shimmerOn) addShimmer(engine, c, f);
+    if (c.freeze) {
+        tank_lanes::freezeLines<V>(t, c, f, f);
+    } else {
+        tank_lanes::dampLines<V>(t, c, f, input, transientGain, f);
+    }
+    return out;
+}
+
+/// `frames` (up to kTankChunkFrames) tank samples: inputs and outputs as left, right pairs.
+/// Where the delays allow (readsPrecedeWrites), every read of the chunk is taken first, then
+/// the recursive part runs sample after sample, then the saturator and the limiter (whose
+/// results nothing in the chunk reads: the saturator's state is its previous input) over the
+/// whole chunk, and each line is written as one run; otherwise the samples run one after
+/// another. The samples are the same either way.
+template <class V>
+inline void tankChunk(ReverbEngine& engine, const BlockConstants& c, const TankView& view, const float* input,
+                      const float* transientGain, int32_t frames, float* output) {
+    TankLines& t = engine.tankLines;
+    if (!tank_lanes::readsPrecedeWrites(t, c.tank, view, frames)) {
+        for (int32_t i = 0; i < frames; ++i) {
+            const StereoSample out = tankStep<V>(engine, c, view, {input[2 * i], input[2 * i + 1]}, transientGain[i]);
+            output[2 * i] = out.left;
+            output[2 * i + 1] = out.right;
+        }
+        return;
+    }
+    alignas(64) float lines[kTankChunkFrames * kTankLineCount];
+    tank_lanes::readChunk<V>(t, c.tank, view, frames, lines);
+    for (int32_t i = 0; i < frames; ++i) {
+        const StereoSample out =
+            tankFeedback<V>(engine, c, lines + i * kTankLineCount, {input[2 * i], input[2 * i + 1]}, transientGain[i]);
+        output[2 * i] = out.left;
+        output[2 * i + 1] = out.right;
+    }
+    if (!c.freeze) tank_lanes::saturateChunk<V>(t, c, frames, lines);
+    for (int32_t at = 0; at < frames * kTankLineCount; at += V::kLanes) {
+        tank_lanes::limitLines(V::load(lines + at)).store(lines + at);
+    }
+    tank_lanes::writeChunk(t, view, frames, lines);
 }

@@ -21,12 +21,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 
 #include "host/demo_signal.h"
 #include "host/live_audio.h"
 #include "host/loaded_plugin.h"
+#include "host/option_values.h"
 #include "host/wav_file.h"
 
 namespace host {
@@ -43,6 +46,8 @@ struct EditorOptions {
     bool picturesOnly = false;  // --frames, --theme or --advanced given
     std::string inPath;         // interactive: the sound to loop ("" the demo signal)
     std::string outPath;        // interactive: where the output goes ("" dropped)
+    std::string renderer;       // "raster" or "vector"; "" leaves the choice to the plug-in
+    std::vector<std::pair<int, float>> params;  // index, normalized value, set after the program
 };
 
 constexpr int kBlockSize = 512;
@@ -76,15 +81,10 @@ private:
 };
 
 constexpr auto kFramePeriod = std::chrono::milliseconds(16);
-constexpr auto kSettle = std::chrono::milliseconds(80);  // lets the editor paint after each click
-
-bool parseInt(const char* text, long low, long high, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || end == text || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+// The editor has drawn what it was sent once its picture has changed and then held still for
+// this many frames (its animations have ended); the tool waits that long at most for it.
+constexpr int kStillFrames = 3;
+constexpr auto kDrawPatience = std::chrono::seconds(20);
 
 bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
     for (int i = 2; i < argc; ++i) {
@@ -107,7 +107,14 @@ bool parseEditorOptions(int argc, char** argv, EditorOptions& options) {
         else if (arg == "--theme") ok = parseInt(v, 0, 2, options.theme);
         else if (arg == "--in") options.inPath = v;
         else if (arg == "--out") options.outPath = v;
-        else {
+        else if (arg == "--renderer") {
+            ok = std::strcmp(v, "raster") == 0 || std::strcmp(v, "vector") == 0;
+            if (ok) options.renderer = v;
+        } else if (arg == "--param") {
+            std::pair<int, float> p;
+            ok = parseParam(v, p);
+            if (ok) options.params.push_back(p);
+        } else {
             std::fprintf(stderr, "nimbraverb: unknown option %s\n", arg.c_str());
             return false;
         }
@@ -155,6 +162,7 @@ public:
         do {
             XNextEvent(display_, &event);
         } while (event.type != MapNotify);
+        blank_ = pixels();
     }
     ~HostFrame() {
         XDestroyWindow(display_, window_);
@@ -202,7 +210,40 @@ public:
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
-        std::this_thread::sleep_for(kSettle);
+    }
+
+    /// The window's pixels as on screen (empty when they cannot be read).
+    std::string pixels() const {
+        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return {};
+        std::string bytes(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height));
+        XDestroyImage(image);
+        return bytes;
+    }
+    /// The pixels of the empty window, before the editor drew into it.
+    const std::string& blank() const { return blank_; }
+
+    /// Runs frames until the picture differs from `before` and then holds still: the editor has
+    /// drawn what it was sent, however long that takes on a busy machine. False after kDrawPatience.
+    bool waitUntilDrawnAfter(const std::string& before) {
+        const auto deadline = std::chrono::steady_clock::now() + kDrawPatience;
+        std::string last = pixels();
+        bool changed = last != before;
+        int stillFrames = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            runFrame();
+            std::string now = pixels();
+            if (!changed) {
+                changed = now != before;
+            } else if (now == last) {
+                if (++stillFrames >= kStillFrames) return true;
+            } else {
+                stillFrames = 0;
+            }
+            last = std::move(now);
+        }
+        return false;
     }
 
     /// The window as on screen (the editor included) as a PNG; false when it could not be had.
@@ -251,6 +292,7 @@ private:
     Atom wmProtocols_ = 0;
     Atom wmDeleteWindow_ = 0;
     bool closing_ = false;
+    std::string blank_;
 };
 
 // The editor's size as the plug-in reports it; false (after saying why) when unusable.
@@ -282,10 +324,11 @@ bool selectProgram(LoadedPlugin& plugin, int program) {
 // The host's start sequence, the program, a top-level window of the editor's size and
 // effEditOpen into it, as a DAW does. Returns 0 with `frame` holding the window, else the exit
 // code (2 for a program that does not exist).
-int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, int program,
+int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, const EditorOptions& options,
                   std::unique_ptr<HostFrame>& frame) {
     plugin.start(sampleRate, kBlockSize);
-    if (!selectProgram(plugin, program)) return 2;
+    if (!selectProgram(plugin, options.program)) return 2;
+    if (const int bad = applyParamOptions(plugin, options.params)) return bad;
     int width = 0;
     int height = 0;
     if (!editorSize(plugin, width, height)) return 1;
@@ -299,13 +342,20 @@ int startAndEmbed(Display* display, LoadedPlugin& plugin, float sampleRate, int 
 
 int takeScreenshot(Display* display, LoadedPlugin& plugin, const EditorOptions& options) {
     std::unique_ptr<HostFrame> owned;
-    if (const int failed = startAndEmbed(display, plugin, 48000.0f, options.program, owned)) return failed;
+    if (const int failed = startAndEmbed(display, plugin, 48000.0f, options, owned)) return failed;
     HostFrame& frame = *owned;
-    frame.runFrame();
+    bool drawn = frame.waitUntilDrawnAfter(frame.blank());
+    const auto clickAndWait = [&](int x, int y) {
+        const std::string before = frame.pixels();
+        frame.click(x, y);
+        drawn = frame.waitUntilDrawnAfter(before) && drawn;
+    };
     // The theme button and the ADVANCED button of the editor's footer. Presses alternate between
     // two points of the button so that none counts as a double-click.
-    for (int i = 0; i < options.theme; ++i) frame.click(i % 2 == 0 ? 60 : 120, 717);
-    if (options.advanced) frame.click(629, 717);
+    for (int i = 0; i < options.theme; ++i) clickAndWait(i % 2 == 0 ? 60 : 120, 717);
+    if (options.advanced) clickAndWait(629, 717);
+    if (!drawn) std::fprintf(stderr, "nimbraverb: the editor did not settle within %d s; the picture may be incomplete\n",
+                            static_cast<int>(kDrawPatience.count()));
     for (int i = 0; i < options.frames; ++i) {
         plugin.dispatch(effEditIdle);
         frame.runFrame();
@@ -345,7 +395,7 @@ int runInteractive(Display* display, LoadedPlugin& plugin, const EditorOptions& 
         return 1;
     }
     std::unique_ptr<HostFrame> owned;
-    if (const int failed = startAndEmbed(display, plugin, static_cast<float>(input.sampleRate), options.program, owned)) {
+    if (const int failed = startAndEmbed(display, plugin, static_cast<float>(input.sampleRate), options, owned)) {
         return failed;
     }
     HostFrame& frame = *owned;
@@ -394,6 +444,8 @@ int runEditorCommand(int argc, char** argv) {
         std::fprintf(stderr, "nimbraverb: no plug-in found beside this program; name one with --plugin PATH\n");
         return 1;
     }
+    // The plug-in reads the frame it is asked for when its editor opens.
+    if (!options.renderer.empty()) setenv("NIMBRA_RENDERER", options.renderer.c_str(), 1);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "nimbraverb: cannot open the X display (is DISPLAY set?)\n");

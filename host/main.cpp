@@ -8,8 +8,13 @@
 #include "host/commands.h"
 #include "host/editor_command.h"
 #include "host/loaded_plugin.h"
+#include "host/option_values.h"
 
 namespace {
+
+using host::parseDouble;
+using host::parseInt;
+using host::parseParam;
 
 void printUsage() {
     std::fprintf(stderr,
@@ -24,6 +29,9 @@ void printUsage() {
                  "                            press Ctrl-C to end\n"
                  "  editor --screenshot FILE.png [--frames N] [--program N] [--theme N] [--advanced]\n"
                  "                            open the editor, save a picture of it and close\n"
+                 "  editor ... [--renderer raster|vector] [--param INDEX=VALUE]\n"
+                 "                            either editor with the frame chosen (sets NIMBRA_RENDERER for\n"
+                 "                            the plug-in) and parameters set after the program\n"
                  "options:\n"
                  "  --plugin PATH             plug-in to load (default: the one built beside this program)\n"
                  "  --program N               factory program to select\n"
@@ -35,32 +43,6 @@ void printUsage() {
                  "  --chunk-in FILE           load a saved state before rendering\n"
                  "  --chunk-out FILE          save the state after rendering\n"
                  "  --verbose                 print the plug-in's automation notifications\n");
-}
-
-bool parseInt(const char* text, long low, long high, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || end == text || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool parseDouble(const char* text, double low, double high, double& out) {
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (!end || *end || end == text || !(v >= low && v <= high)) return false;
-    out = v;
-    return true;
-}
-
-bool parseParam(const char* text, std::pair<int, float>& out) {
-    const char* eq = std::strchr(text, '=');
-    if (!eq) return false;
-    const std::string index(text, eq);
-    double value = 0.0;
-    if (!parseInt(index.c_str(), 0, 1000, out.first) || !parseDouble(eq + 1, 0.0, 1.0, value)) return false;
-    out.second = static_cast<float>(value);
-    return true;
 }
 
 // Returns false (after printing why) when an option or its value is malformed.

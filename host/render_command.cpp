@@ -7,6 +7,7 @@
 #include "host/commands.h"
 #include "host/demo_signal.h"
 #include "host/loaded_plugin.h"
+#include "host/option_values.h"
 #include "host/progress_bar.h"
 #include "host/wav_file.h"
 
@@ -85,7 +86,7 @@ int runRender(const Options& options) {
         }
         plugin->dispatch(effSetProgram, 0, options.program);
     }
-    for (const auto& [index, value] : options.params) plugin->setParameter(index, value);
+    if (const int bad = applyParamOptions(*plugin, options.params)) return bad;
 
     const size_t tailFrames = static_cast<size_t>(std::max(0.0, options.tailSeconds) * dry.sampleRate);
     const size_t total = dry.frames() + tailFrames;

@@ -372,7 +372,8 @@ public:
     virtual RasterStatus drawPolygon(const RasterPen& pen, std::span<const RasterPointF> points) = 0;
 
     /// Draws UTF-8 text (`GdipDrawString`). With a layout rectangle of width and height 0 the text
-    /// starts at (x, y) and neither wraps nor clips; otherwise it is placed in the rectangle by the
+    /// is placed about the point (x, y) by the format's alignments (near: starting there) and
+    /// neither wraps nor clips; otherwise it is placed in the rectangle by the
     /// format's alignments, wraps at word breaks unless the format says NoWrap, and is clipped to
     /// the rectangle unless it says NoClip. Empty text draws nothing.
     virtual RasterStatus drawString(std::string_view utf8, const RasterFont& font, const RasterRectF& layout,
@@ -434,11 +435,5 @@ private:
     explicit RasterBitmap(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
-
-class VectorCanvas;
-
-/// Copies the rectangle of the bitmap (its own pixels) to the same place on the canvas, replacing
-/// what is there (the `BitBlt` of a back buffer to the window). Editor thread.
-void copyToCanvas(const RasterBitmap& bitmap, const RasterRect& area, VectorCanvas& canvas);
 
 }  // namespace platform

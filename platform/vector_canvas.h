@@ -190,6 +190,8 @@ struct TextExtent {
 };
 
 class VectorCanvas;
+class RasterBitmap;
+struct RasterRect;
 
 /// An off-screen surface made by a canvas: drawn once through its own canvas, composited with
 /// VectorCanvas::drawLayer as often as needed. Starts transparent.
@@ -254,6 +256,17 @@ public:
     virtual std::unique_ptr<Layer> createLayer(int width, int height) = 0;
     /// Composites a layer made by this canvas (or a layer of it) with its top-left at `at`.
     virtual void drawLayer(const Layer& layer, Point at, float opacity = 1.0f) = 0;
+
+    /// Whether the canvas can draw a vector frame at all (its text engine is set up); when it
+    /// cannot, the editor paints its raster frame instead.
+    virtual bool ready() const { return true; }
+    /// Whether drawing failed since the canvas was last reset (its back-end is in an error state),
+    /// so that the frame drawn meanwhile is incomplete.
+    virtual bool failed() const { return false; }
+    /// Copies the area of a raster bitmap (the raster frame's back buffer) to the same place,
+    /// replacing what is there, outside any transform or clip. A canvas that forwards its drawing
+    /// to another forwards this too.
+    virtual void copyFromRaster(const RasterBitmap& bitmap, const RasterRect& area);
 };
 
 /// An image in memory with a canvas on it, for off-screen frames: pixel probes, PNG files and

@@ -100,6 +100,11 @@ public:
     /// inside this call: a caller that wraps messages in a lock releases it around the call.
     std::optional<int> popupMenu(int clientX, int clientY, std::span<const MenuItem> items);
 
+    /// Editor thread, during a paint message: the frame changed only inside the rectangle from
+    /// (left, top) to (right, bottom), window pixels, so only that part is put on the screen (none
+    /// of it when the rectangle is empty). Without the call the whole frame is.
+    void limitPresent(int left, int top, int right, int bottom);
+
     /// Any thread: the X window id of the editor window.
     unsigned long nativeWindowId() const;
     int width() const;

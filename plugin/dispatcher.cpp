@@ -62,6 +62,7 @@ VstIntPtr closeInstance(AEffect* effect) {
     if (PluginInstance* instance = instanceOf(effect)) {
         closeEditorWindow(*instance);
         releaseEditorResources(*instance);
+        instance->updateClient.tearDown();
         instance->reportIdentity = {};
         std::string().swap(instance->chunkText);
         bool quiet = false;

@@ -105,4 +105,5 @@ struct EditorCaches {
     std::array<std::array<float, kDisplayBinCount>, kSpectrumHistoryRows> spectrumHistory{};
     int32_t spectrumHistoryIndex = 0;  // 0..11
     uint8_t rasterForced = 0;          // draw the raster frame even when the vector frame works
+    uint8_t rasterOnScreen = 0;        // the last frame painted was the raster frame (input follows its layout)
 };

@@ -7,6 +7,7 @@
 #include "engine/reverb_engine.h"
 #include "plugin/editor_state.h"
 #include "plugin/vst2_abi.h"
+#include "update/update_client.h"
 
 /// Identity written into diagnostic reports.
 struct ReportIdentity {
@@ -34,6 +35,7 @@ struct PluginInstance {
     EditorBrowserState browser;
 
     ReportIdentity reportIdentity;
+    NimbraUpdateShield::NimbraUpdateClient updateClient;  // identity filled at construction
     std::atomic<uint8_t> needsRepaint{1};  // any thread sets, editor thread clears
     std::atomic<uint8_t> repaintRequested{0};  // any thread sets, the editor's frame tick takes it
     EditorCaches editorCaches;

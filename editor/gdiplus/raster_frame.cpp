@@ -1,14 +1,15 @@
 #include "editor/gdiplus/raster_frame.h"
 
+#include "editor/gdiplus/gdi_frame.h"
+#include "editor/gdiplus/raster_model_reader.h"
+
 namespace editor::gdiplus {
 
 void drawRasterFrame(platform::RasterContext& context, const platform::RasterRect& clip, PluginInstance& instance,
                      RasterFrameCache& cache) {
-    (void)instance;
-    (void)cache;
+    const RasterFrameModel model = readRasterFrameModel(instance, cache.curves);
     context.setClipRegion({&clip, 1});
-    context.setSmoothingMode(platform::kSmoothingModeNone);
-    context.fillRectangle(platform::RasterBrush::solid(0xFF070A0F), 0.0f, 0.0f, 1180.0f, 740.0f);
+    drawGdiFrame(context, model);
     context.resetClip();
 }
 

@@ -2,6 +2,7 @@
 // The raster frame: the editor's fallback layout, drawn through the raster drawing context into
 // the window's back buffer (or any bitmap, for off-screen frames).
 
+#include "editor/gdiplus/curve_sampling.h"
 #include "platform/raster_context.h"
 
 struct PluginInstance;
@@ -11,7 +12,8 @@ namespace editor::gdiplus {
 /// What the raster frame keeps from one frame to the next (cached curve points and the like),
 /// owned by the window on the editor thread and released with it.
 struct RasterFrameCache {
-    void release() {}
+    SampledCurves curves;  ///< resampled while `curvesDirty` is set, and after a release
+    void release() { curves = {}; }
 };
 
 /// Full size of the raster frame and its back buffer.

@@ -71,9 +71,8 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
         case HeaderCommand::toggleFreeze: toggleFreeze(instance); return;
         case HeaderCommand::toggleLockMix: toggleLockMix(instance); return;
         case HeaderCommand::randomize: randomizeProgram(instance); return;
+        case HeaderCommand::updateCommand: surface.runUpdateCommand(); return;
         case HeaderCommand::feedbackReport: runFeedbackReport(instance, surface); return;
-        // The update command comes with its own subsystem.
-        case HeaderCommand::updateCommand: return;
     }
 }
 
@@ -84,12 +83,16 @@ void setSpaceModel(PluginInstance& instance, int32_t model) {
     instance.needsRepaint.store(1, std::memory_order_relaxed);
 }
 
-bool wheelHeader(PluginInstance& instance, int x, int y, bool up) {
+void stepSpaceModel(PluginInstance& instance, bool up) {
     const int32_t direction = up ? 1 : -1;
+    // A stored model outside 0..15 (never made by the parameter model) still wraps into range.
+    const int32_t current = instance.engine.model;
+    setSpaceModel(instance, ((current + direction) % kModelCount + kModelCount) % kModelCount);
+}
+
+bool wheelHeader(PluginInstance& instance, int x, int y, bool up) {
     if (kModelSelectorWheel.holds(x, y)) {
-        // A stored model outside 0..15 (never made by the parameter model) still wraps into range.
-        const int32_t current = instance.engine.model;
-        setSpaceModel(instance, ((current + direction) % kModelCount + kModelCount) % kModelCount);
+        stepSpaceModel(instance, up);
         return true;
     }
     if (kProgramAreaWheel.holds(x, y)) {

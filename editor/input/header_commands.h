@@ -1,8 +1,7 @@
 #pragma once
 // The header strip: the window buttons, the model menu, program stepping, the preset vault's
-// switch, FREEZE, LOCK, RND and FEEDBACK, and the wheel over the model selector and the program
-// name. The update badge takes its press and does nothing yet. Editor thread, under the control
-// lock.
+// switch, FREEZE, LOCK, RND, FEEDBACK and the update badge, and the wheel over the model selector
+// and the program name. Editor thread, under the control lock.
 
 #include <optional>
 
@@ -35,6 +34,9 @@ void runHeaderCommand(PluginInstance& instance, InputSurface& surface, HeaderCom
 /// Sets the space model directly in the engine (no host notification) and re-runs the
 /// coefficient update; a model outside 0..15 changes nothing.
 void setSpaceModel(PluginInstance& instance, int32_t model);
+
+/// One model up or down, wrapping 15 → 0 and 0 → 15.
+void stepSpaceModel(PluginInstance& instance, bool up);
 
 /// One wheel notch over the header: the model selector steps the model (wrapping 15 → 0 and
 /// 0 → 15), the program area steps the program. True when one of them was under the pointer.

@@ -23,6 +23,8 @@ public:
     virtual void hideHostFrame() = 0;
     /// A modal popup menu at the window point (x, y): the chosen item's id, or nothing.
     virtual std::optional<int> popupMenu(int x, int y, std::span<const platform::MenuItem> items) = 0;
+    /// The update command with its panel; only a window can show it.
+    virtual void runUpdateCommand() {}
     /// The open window, for the work that needs it whole (the diagnostic report); null when
     /// there is none at hand.
     virtual platform::EditorWindow* window() { return nullptr; }
@@ -42,6 +44,9 @@ public:
     /// (which take the lock again on this thread) and the host's threads must not wait for a
     /// person choosing from a menu.
     std::optional<int> popupMenu(int x, int y, std::span<const platform::MenuItem> items) override;
+    /// Releases the control lock for the whole command: the check and a download block this
+    /// thread, and the panel's loop delivers messages; neither may hold up the host's threads.
+    void runUpdateCommand() override;
     platform::EditorWindow* window() override { return &window_; }
 
 private:

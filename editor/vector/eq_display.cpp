@@ -6,7 +6,7 @@
 namespace editor::vector {
 
 bool drawEqDisplay(platform::VectorCanvas& canvas, const EqDisplayModel& model, EqDisplayCache& cache) {
-    drawThemeAnimation(canvas, model);
+    drawThemeAnimation(canvas, model, cache.corona);
     if (model.showSpectrum) drawSpectrum(canvas, model, cache.spectrum);
 
     const bool rebuilt = curvesNeedRebuild(model, cache.curves);

@@ -5,22 +5,25 @@
 #include "editor/vector/eq_curves.h"
 #include "editor/vector/eq_display_model.h"
 #include "editor/vector/eq_overlay.h"
+#include "editor/vector/eq_theme_animation.h"
 #include "editor/vector/spectrum_view.h"
 #include "platform/vector_canvas.h"
 
 namespace editor::vector {
 
-/// What the display keeps between frames: the curve paths, the overlay drawn from them and the
-/// analyzer's paint and paths. Editor thread; released with the window's other drawing resources.
+/// What the display keeps between frames: the curve paths, the overlay drawn from them, the
+/// analyzer's paint and paths and the corona layers. Editor thread; released with the window's other drawing resources.
 struct EqDisplayCache {
     EqCurveGeometry curves;
     EqOverlayCache overlay;
     SpectrumCache spectrum;
+    CoronaCache corona;
 
     void release() {
         curves.release();
         overlay.release();
         spectrum.release();
+        corona.release();
     }
 };
 

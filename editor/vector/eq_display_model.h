@@ -34,6 +34,8 @@ struct RippleView {
     float intensity = 0.0f;  ///< 0..1
     float tint = 0.5f;       ///< 0..1
     bool active = false;
+
+    bool operator==(const RippleView&) const = default;
 };
 
 /// Everything the EQ display, its footer parts and the theme animation draw.
@@ -71,6 +73,8 @@ struct EqDisplayModel {
     float tailLevel = 0.0f;       ///< 0..1
     float transientPulse = 0.0f;  ///< 0..1
     std::array<RippleView, kRippleViewCount> ripples{};
+
+    bool operator==(const EqDisplayModel&) const = default;
 };
 
 }  // namespace editor::vector

@@ -80,25 +80,64 @@ void drawEclipseRipples(VectorCanvas& canvas, const EqDisplayModel& model) {
     }
 }
 
-void drawEclipse(VectorCanvas& canvas, const EqDisplayModel& model) {
-    drawEclipseRipples(canvas, model);
+// The corona of a radius at a strength. Inside its first stop the gradient is transparent,
+// and it fades out at its rim: leaving out that inner disc, less 2 px so that every pixel the
+// hole's edge touches is transparent anyway, gives the same pixels and saves a third of the
+// gradient's work.
+void fillCorona(VectorCanvas& canvas, float radius, float strength) {
+    const float rim = kEclipseRimRadius / radius;
+    const float hole = (rim - 0.02f) * radius - 2.0f;
+    canvas.fillRing(kEclipseCentre, radius, hole,
+                    Paint::radial(kEclipseCentre, radius, radius,
+                                  {GradientStop{rim - 0.02f, colour255(255, 222, 156, 0.0f)},
+                                   GradientStop{rim + 0.02f, colour255(255, 222, 156, 0.3f * strength)},
+                                   GradientStop{rim + 0.14f, colour255(246, 184, 98, 0.12f * strength)},
+                                   GradientStop{1.0f, colour255(222, 150, 72, 0.0f)}}));
+}
+
+// Where the corona layers lie: the largest corona's box within the display's rows, in whole
+// pixels so that a layer holds exactly the pixels the frame would get.
+constexpr platform::Rect kCoronaBounds{320.0f, 214.0f, 860.0f, 670.0f};
+constexpr float kCoronaBaseRadius = 244.0f;
+constexpr float kCoronaRadiusStep = 4.0f;
+
+// The corona is 244 + 24·L px wide and its opacity clamp(0.3·T + 0.8·L, 0, 0.95). Every stop's
+// opacity scales with that factor, so a layer drawn at full strength composited with it shows the
+// same colours. Only the outer fade follows the radius by more than a hair: drawn at the nearest
+// 4-px step it is off by at most 2 px over a 60-px fade, under one level of any channel.
+void drawCorona(VectorCanvas& canvas, const EqDisplayModel& model, CoronaCache& cache) {
     const float tail = model.tailLevel;
-    const float pulse = model.transientPulse;
-    const float corona = std::clamp(0.3f * pulse + 0.8f * tail, 0.0f, 0.95f);
-    if (corona > 0.0f) {
-        const float radius = 244.0f + 24.0f * tail;
-        const float rim = kEclipseRimRadius / radius;
-        // Inside its first stop the gradient is transparent, and it fades out at its rim: leaving
-        // out that inner disc, less 2 px so that every pixel the hole's edge touches is
-        // transparent anyway, gives the same pixels and saves a third of the gradient's work.
-        const float hole = (rim - 0.02f) * radius - 2.0f;
-        canvas.fillRing(kEclipseCentre, radius, hole,
-                        Paint::radial(kEclipseCentre, radius, radius,
-                                      {GradientStop{rim - 0.02f, colour255(255, 222, 156, 0.0f)},
-                                       GradientStop{rim + 0.02f, colour255(255, 222, 156, 0.3f * corona)},
-                                       GradientStop{rim + 0.14f, colour255(246, 184, 98, 0.12f * corona)},
-                                       GradientStop{1.0f, colour255(222, 150, 72, 0.0f)}}));
+    const float strength = std::clamp(0.3f * model.transientPulse + 0.8f * tail, 0.0f, 0.95f);
+    if (!(strength > 0.0f)) return;
+    const int step = std::clamp(static_cast<int>(std::lround(24.0f * unit(tail) / kCoronaRadiusStep)), 0,
+                                CoronaCache::kRadiusSteps - 1);
+    const float radius = kCoronaBaseRadius + kCoronaRadiusStep * static_cast<float>(step);
+    std::unique_ptr<platform::Layer>& layer = cache.layers[static_cast<size_t>(step)];
+    if (!layer) {
+        layer = canvas.createLayer(static_cast<int>(kCoronaBounds.width()), static_cast<int>(kCoronaBounds.height()));
+        if (layer) {
+            VectorCanvas& target = layer->canvas();
+            target.save();
+            target.translate(-kCoronaBounds.left, -kCoronaBounds.top);
+            fillCorona(target, radius, 1.0f);
+            target.restore();
+        }
     }
+    if (layer) {
+        canvas.drawLayer(*layer, {kCoronaBounds.left, kCoronaBounds.top}, strength);
+        return;
+    }
+    // No layer to be had: the gradient itself, with the opacity in its stops.
+    canvas.save();
+    canvas.clipRect(kCoronaBounds);
+    fillCorona(canvas, radius, strength);
+    canvas.restore();
+}
+
+void drawEclipse(VectorCanvas& canvas, const EqDisplayModel& model, CoronaCache& corona) {
+    drawEclipseRipples(canvas, model);
+    drawCorona(canvas, model, corona);
+    const float pulse = model.transientPulse;
     if (model.freeze) {
         canvas.strokeEllipse(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius, colour255(190, 242, 255, 0.82f),
                              2.0f);
@@ -114,11 +153,11 @@ float rippleStrength(const RippleView& ripple) {
     return std::min(0.92f, std::pow(travelLeft(ripple), 1.45f) * ripple.intensity);
 }
 
-void drawThemeAnimation(VectorCanvas& canvas, const EqDisplayModel& model) {
+void drawThemeAnimation(VectorCanvas& canvas, const EqDisplayModel& model, CoronaCache& corona) {
     switch (themeIndex(model.theme)) {
         case 1: drawAbyssal(canvas, model); break;
         case 2: drawAstral(canvas, model); break;
-        default: drawEclipse(canvas, model); break;
+        default: drawEclipse(canvas, model, corona); break;
     }
 }
 

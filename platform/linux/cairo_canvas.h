@@ -51,6 +51,8 @@ public:
     TextExtent measureText(std::string_view utf8, const TextFormat& format) override;
     std::unique_ptr<Layer> createLayer(int width, int height) override;
     void drawLayer(const Layer& layer, Point at, float opacity) override;
+    bool ready() const override { return text_ != nullptr && text_->ready(); }
+    bool failed() const override { return cairo_status(cr_) != CAIRO_STATUS_SUCCESS; }
 
 private:
     void setPaint(const Paint& paint);

@@ -1,4 +1,4 @@
-// RasterBitmap on a Cairo image surface, and the copy of one to a window's canvas.
+// RasterBitmap on a Cairo image surface, and the copy of one to a Cairo canvas.
 
 #include "platform/linux/cairo_raster_bitmap.h"
 
@@ -28,8 +28,8 @@ bool RasterBitmap::writePng(const std::string& path) const {
     return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void copyToCanvas(const RasterBitmap& bitmap, const RasterRect& area, VectorCanvas& canvas) {
-    auto* target = dynamic_cast<linux_impl::CairoCanvas*>(&canvas);
+void VectorCanvas::copyFromRaster(const RasterBitmap& bitmap, const RasterRect& area) {
+    auto* target = dynamic_cast<linux_impl::CairoCanvas*>(this);
     if (target == nullptr || area.width <= 0 || area.height <= 0) return;
     cairo_surface_t* source = bitmap.impl().surface;
     cairo_surface_flush(source);

@@ -376,7 +376,12 @@ PlacedText placeText(cairo_t* cr, std::string_view utf8, const PangoRasterFont& 
     placed.x = layout.x;
     placed.y = layout.y - ly;
     if (!inRect) {
+        // At a point, the alignments place the text about it.
         placed.x -= lx;
+        if (f.align == kStringAlignmentCenter) placed.x -= tw / 2.0;
+        if (f.align == kStringAlignmentFar) placed.x -= tw;
+        if (f.lineAlign == kStringAlignmentCenter) placed.y -= th / 2.0;
+        if (f.lineAlign == kStringAlignmentFar) placed.y -= th;
         return placed;
     }
     if (!wrap) {

@@ -105,6 +105,7 @@ struct EditorWindow::Impl {
     std::unique_ptr<linux_impl::X11Clipboard> clipboard;  ///< made by the first copy
     Clock::time_point nextTick;
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick
+    linux_impl::PixelArea presentArea;  ///< the part of the frame the paint message changed
 
     void threadMain();
     bool setUp();

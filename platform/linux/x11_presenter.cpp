@@ -127,16 +127,24 @@ void X11Presenter::release() {
 }
 
 void X11Presenter::present(Drawable drawable, GC gc) {
+    if (image_ != nullptr) present(drawable, gc, PixelArea{0, 0, image_->width, image_->height});
+}
+
+void X11Presenter::present(Drawable drawable, GC gc, PixelArea area) {
     if (surface_ == nullptr || image_ == nullptr) {
         return;
     }
+    area = area.within(image_->width, image_->height);
+    if (area.empty()) {
+        return;
+    }
     cairo_surface_flush(surface_);
-    const auto width = static_cast<unsigned>(image_->width);
-    const auto height = static_cast<unsigned>(image_->height);
+    const auto width = static_cast<unsigned>(area.right - area.left);
+    const auto height = static_cast<unsigned>(area.bottom - area.top);
     if (shared_) {
-        XShmPutImage(display_, drawable, gc, image_, 0, 0, 0, 0, width, height, False);
+        XShmPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, width, height, False);
     } else {
-        XPutImage(display_, drawable, gc, image_, 0, 0, 0, 0, width, height);
+        XPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, width, height);
     }
     XSync(display_, False);
 }

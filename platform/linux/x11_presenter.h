@@ -10,6 +10,22 @@
 
 namespace platform::linux_impl {
 
+/// A rectangle of whole pixels from (left, top) to (right, bottom), right and bottom excluded.
+struct PixelArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return right <= left || bottom <= top; }
+    /// The part of it inside a width × height image.
+    PixelArea within(int width, int height) const {
+        PixelArea a{left < 0 ? 0 : left, top < 0 ? 0 : top, right > width ? width : right,
+                    bottom > height ? height : bottom};
+        return a.empty() ? PixelArea{} : a;
+    }
+};
+
 /// A window's back buffer. Thread: the connection's thread.
 class X11Presenter {
 public:
@@ -28,9 +44,11 @@ public:
 
     cairo_surface_t* surface() const { return surface_; }
     bool sharedMemory() const { return shared_; }
-    /// Copies the whole buffer to the drawable and waits until the server has taken it, so the next
-    /// frame may draw at once. Waits with XSync: the completion event never comes once the host has
-    /// destroyed the window.
+    /// Copies the area of the buffer to the same place in the drawable and waits until the server
+    /// has taken it, so the next frame may draw at once. Waits with XSync: the completion event
+    /// never comes once the host has destroyed the window.
+    void present(Drawable drawable, GC gc, PixelArea area);
+    /// The same for the whole buffer.
     void present(Drawable drawable, GC gc);
 
 private:

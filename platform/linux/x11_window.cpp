@@ -19,6 +19,7 @@
 #include "platform/linux/x11_editor_window.h"
 #include "platform/linux/x11_host_frame.h"
 #include "platform/linux/x11_keymap.h"
+#include "platform/linux/x11_rounded_shape.h"
 
 namespace platform {
 
@@ -32,25 +33,6 @@ constexpr const char* kWindowClass = "NimbraVerbEditorClass";
 
 constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
-
-// Row spans of a rectangle with rounded corners, as a region made the way a rounded-rectangle
-// region is: the corner ellipse of diameter d inscribed in each corner.
-std::vector<XRectangle> roundedRectangleRows(int width, int height, int diameter) {
-    std::vector<XRectangle> rows;
-    const double radius = diameter / 2.0;
-    const int cornerRows = std::min(static_cast<int>(std::ceil(radius)), height / 2);
-    for (int y = 0; y < cornerRows; ++y) {
-        const double dy = radius - (y + 0.5);
-        const double dx = std::sqrt(std::max(0.0, radius * radius - dy * dy));
-        const int inset = static_cast<int>(std::lround(radius - dx));
-        const auto span = static_cast<unsigned short>(std::max(0, width - 2 * inset));
-        rows.push_back(XRectangle{static_cast<short>(inset), static_cast<short>(y), span, 1});
-        rows.push_back(XRectangle{static_cast<short>(inset), static_cast<short>(height - 1 - y), span, 1});
-    }
-    rows.push_back(XRectangle{0, static_cast<short>(cornerRows), static_cast<unsigned short>(width),
-                              static_cast<unsigned short>(std::max(0, height - 2 * cornerRows))});
-    return rows;
-}
 
 unsigned int findNumLockMask(Display* display) {
     const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
@@ -178,6 +160,10 @@ void EditorWindow::focus() {
     }
 }
 
+void EditorWindow::limitPresent(int left, int top, int right, int bottom) {
+    impl_->presentArea = linux_impl::PixelArea{left, top, right, bottom}.within(impl_->width, impl_->height);
+}
+
 std::optional<int> EditorWindow::popupMenu(int clientX, int clientY, std::span<const MenuItem> items) {
     return impl_->runPopupMenu(clientX, clientY, items);
 }
@@ -271,13 +257,7 @@ bool EditorWindow::Impl::setUp() {
     classHint.res_class = windowClass.data();
     XSetClassHint(display, window, &classHint);
 
-    int shapeEvent = 0;
-    int shapeError = 0;
-    if (XShapeQueryExtension(display, &shapeEvent, &shapeError)) {
-        std::vector<XRectangle> rows = roundedRectangleRows(width, height, kCornerDiameter);
-        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rows.data(), static_cast<int>(rows.size()),
-                                ShapeSet, Unsorted);
-    }
+    linux_impl::applyRoundedShape(display, window, width, height, kCornerDiameter);
     // Held keys repeat as presses alone, as key-down messages do.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     numLockMask = findNumLockMask(display);
@@ -424,9 +404,13 @@ void EditorWindow::Impl::deliverDestroy() {
 
 void EditorWindow::Impl::paint() {
     frameCanvas->reset();
+    presentArea = linux_impl::PixelArea{0, 0, width, height};
     deliver(WindowMessage{WindowMessageKind::paint}, frameCanvas.get());
     frameCanvas->reset();
-    presenter.present(window, gc);
+    if (presentArea.empty()) {
+        return;  // the frame on the screen is still right
+    }
+    presenter.present(window, gc, presentArea);
     framePresented = true;
 }
 

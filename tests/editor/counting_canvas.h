@@ -31,6 +31,8 @@ public:
     CountingCanvas(platform::VectorCanvas& real, int* clears = nullptr) : real_(real), clears_(clears) {}
 
     bool refuseLayers = false;
+    bool reportNotReady = false;  ///< pretends the vector canvas could not be set up
+    bool reportFailure = false;   ///< pretends the vector frame failed
     /// Redraw count of the layers made so far, by height (258: static, 740: EQ).
     std::map<int, int> layerClears;
     int layersMade = 0;
@@ -78,6 +80,11 @@ public:
         real_.drawText(t, r, f, c, a);
     }
     using platform::VectorCanvas::drawText;
+    bool ready() const override { return !reportNotReady && real_.ready(); }
+    bool failed() const override { return reportFailure || real_.failed(); }
+    void copyFromRaster(const platform::RasterBitmap& b, const platform::RasterRect& a) override {
+        real_.copyFromRaster(b, a);
+    }
     platform::TextExtent measureText(std::string_view t, const platform::TextFormat& f) override {
         return real_.measureText(t, f);
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <locale>
 #include <mutex>
@@ -82,7 +83,7 @@ protected:
             automation_.push_back({index, value});
         };
         ASSERT_EQ(plugin_->dispatch(effEditOpen, 0, 0, host_->handle()), 1);
-        ASSERT_TRUE(HostWindow::waitFor([&] { return host_->pixel(600, 38) == kHeaderBand; }));
+        ASSERT_TRUE(HostWindow::waitFor([&] { return host_->pixel(600, 38) == firstFramePixel_; }));
     }
     void TearDown() override {
         if (plugin_) {
@@ -239,6 +240,7 @@ protected:
 
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<host::LoadedPlugin> plugin_;
+    uint32_t firstFramePixel_ = kHeaderBand;  ///< at (600, 38) once the first frame is on screen
     std::mutex automationMutex_;
     std::vector<Automation> automation_;
 };
@@ -411,6 +413,53 @@ TEST_F(GuiInput, DeleteRemovesASelectedAddedBandAndIgnoresTheDefaultOnes) {
     click(x6, y6);
     key(XK_Delete);
     ASSERT_TRUE(HostWindow::waitFor([&] { return bands().size() == 6; })) << bands().size();
+}
+
+// --- the raster frame ---------------------------------------------------------------------------
+
+/// The editor forced to the raster frame, as a user forces it: the environment variable read
+/// when the editor opens.
+class RasterGuiInput : public GuiInput {
+protected:
+    void SetUp() override {
+        setenv("NIMBRA_RENDERER", "raster", 1);
+        firstFramePixel_ = 0x070A0F;  // the raster frame's window background
+        GuiInput::SetUp();
+    }
+    void TearDown() override {
+        GuiInput::TearDown();
+        unsetenv("NIMBRA_RENDERER");
+    }
+};
+
+TEST_F(RasterGuiInput, ModelButtonsFreezeAndKnobsWorkWhereTheRasterFrameDrawsThem) {
+    click(596, 61);  // HALL
+    ASSERT_TRUE(parameterBecomes(kParamModel, 3.0f / 15.0f));
+    click(530, 698);  // FREEZE
+    ASSERT_TRUE(parameterBecomes(kParamFreeze, 1.0f));
+
+    plugin_->setParameter(kParamPredelay, 0.0f);
+    dragUp(185, 600, 40);  // PRE-DELAY: 250 ms per unit of travel
+    ASSERT_TRUE(parameterBecomes(kParamPredelay, 40 * 0.006f * 250.0f / 500.0f));
+    EXPECT_GE(automationCount(kParamPredelay), 1);
+
+    doubleClick(650, 595);  // DRY / WET, a typed value
+    typeAndReturn("25");
+    ASSERT_TRUE(parameterBecomes(kParamMix, 0.25f));
+}
+
+TEST_F(RasterGuiInput, ANodeDragsOnTheAnalysisDisplayAndAVaultRowLoadsItsProgram) {
+    std::vector<ChunkEqBand> b = bands();
+    b[2] = {800.0f, 12.0f, 1.0f, 0};  // a node above the topology view
+    loadBands(b);
+    click(900, 96);  // the DECAY EQ chip: only post-EQ nodes answer
+    const auto [x, y] = nodeOf(b[2]);
+    dragUp(x, y, 40);
+    ASSERT_TRUE(HostWindow::waitFor([&] { return bands()[2].gainDb > 14.0f; })) << bands()[2].gainDb;
+
+    click(160, 60);                // the program name opens the vault
+    click(600, 106 + 34 * 5 + 10);  // row 5 of all programs
+    ASSERT_TRUE(HostWindow::waitFor([&] { return program() == 5; })) << program();
 }
 
 // --- the host tool's interactive editor ----------------------------------------------------------

@@ -1,8 +1,9 @@
 // Frames of the editor while audio plays (a spectrum with its trails, meters, ripples, the corona
 // and the crosshair, in each theme, with and without the advanced panel) compared with reference
 // pictures in tests/editor/data/live_*.png. Each scene is painted twice: by a fresh editor, and by
-// one editor that painted the scenes before it and moving frames in between, as a window does
-// while audio plays; both must match the picture.
+// one editor that painted the scenes before it and moving frames in between into the same image,
+// painting again only what changed, as a window does while audio plays; both must match the
+// picture.
 //
 // Tolerance: every channel of every pixel within kTolerance levels of the reference. Cached layers
 // hold translucent drawing as premultiplied 8-bit colour and so round once more than drawing
@@ -117,7 +118,11 @@ struct OffscreenEditor {
     editor::EditorResources resources;
     std::unique_ptr<platform::OffscreenImage> image = platform::OffscreenImage::create(kEditorWidth, kEditorHeight);
 
-    void paint() { editor::paintFrame(instance, resources, image->canvas()); }
+    /// Paints the frame; `keeps` paints only what changed since the last frame, as into a window.
+    void paint(bool keeps = false) {
+        editor::paintFrame(instance, resources, image->canvas(),
+                           keeps ? editor::CanvasContent::lastFrame : editor::CanvasContent::unknown);
+    }
 };
 
 std::filesystem::path referencePath(const LiveScene& scene) {
@@ -224,10 +229,10 @@ TEST(LiveFrame, AnEditorThatKeepsPaintingShowsEachSceneAsItsReferencePicture) {
             between.crosshairX = step == 2 ? 0 : 150 + 250 * step;
             between.crosshairY = 260 + 90 * step;
             applyScene(editor.instance, between);
-            editor.paint();
+            editor.paint(true);
         }
         applyScene(editor.instance, scene);
-        editor.paint();
+        editor.paint(true);
         EXPECT_TRUE(matchesReference(rgbPixels(*editor.image), readReference(referencePath(scene)))) << scene.name;
     }
 }

@@ -95,6 +95,37 @@ TEST_F(PaintPipeline, TheRasterFrameShowsTheWindowBackground) {
     EXPECT_TRUE(resources.backBuffer);
 }
 
+TEST_F(PaintPipeline, ACanvasThatCannotDrawVectorFramesGetsTheRasterFrame) {
+    canvas.reportNotReady = true;
+    paint();
+    EXPECT_EQ(image->pixel(600, 38), 0xFF070A0Fu) << "the raster frame, not the vector header band";
+    EXPECT_EQ(canvas.layersMade, 0);
+    EXPECT_EQ(instance.editorCaches.rasterOnScreen, 1);
+}
+
+TEST_F(PaintPipeline, AFailedVectorFrameIsReplacedByTheRasterFrameInTheSamePaint) {
+    canvas.reportFailure = true;
+    paint();
+    EXPECT_EQ(image->pixel(600, 38), 0xFF070A0Fu);
+    EXPECT_EQ(instance.editorCaches.rasterOnScreen, 1);
+    EXPECT_EQ(instance.needsRepaint.load(), 1) << "the layers are made again";
+
+    canvas.reportFailure = false;
+    paint();
+    EXPECT_EQ(rgb(image->pixel(600, 38)), 0x080B12u) << "the next paint tries the vector frame again";
+    EXPECT_EQ(instance.editorCaches.rasterOnScreen, 0);
+}
+
+TEST_F(PaintPipeline, ACairoErrorDuringTheVectorFrameCountsAsAFailedFrame) {
+    platform::VectorCanvas& real = image->canvas();
+    // Shrinking until the transform underflows to a singular one puts Cairo into an error state.
+    for (int i = 0; i < 12 && !real.failed(); ++i) real.scale(1e-30f, 1e-30f);
+    ASSERT_TRUE(real.failed());
+    editor::paintFrame(instance, resources, real);
+    EXPECT_EQ(image->pixel(600, 38), 0xFF070A0Fu);
+    EXPECT_EQ(instance.editorCaches.rasterOnScreen, 1);
+}
+
 TEST_F(PaintPipeline, DestroyReleasesTheLayersAndTheNextWindowBuildsThemAgain) {
     paint();
     resources.release();

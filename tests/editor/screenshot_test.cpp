@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 
 #include "tests/support/xvfb.h"
 
@@ -144,6 +145,27 @@ TEST_F(EditorScreenshot, TheAdvancedButtonOpensThePanelOverTheDisplay) {
     // The open panel's ADVANCED button: fill (48,34,14, 0.96) over the footer band.
     EXPECT_TRUE(near(open->at(584, 706), over({48, 34, 14}, 0.96, kBand))) << "ADVANCED while open";
     EXPECT_TRUE(near(closed->at(584, 706), over({14, 21, 34}, 0.94, kBand))) << "ADVANCED while closed";
+}
+
+TEST_F(EditorScreenshot, TheRendererAndParamFlagsReachThePlugIn) {
+    const auto raster = screenshot("raster", "--renderer raster");
+    const auto vector = screenshot("vector", "--renderer vector --param 0=0");
+    ASSERT_TRUE(raster->loaded());
+    ASSERT_TRUE(vector->loaded());
+    EXPECT_TRUE(near(raster->at(600, 38), {7, 10, 15}, 0)) << "the raster frame's window background";
+    EXPECT_TRUE(near(vector->at(600, 38), kBand, 0)) << "the vector frame's header band";
+    // Space at 0: the Space knob's value arc stops at its start, so 40° on is the track.
+    const Rgb arc = vector->at(static_cast<int>(590 - 65.5 * std::cos(40 * M_PI / 180)),
+                               static_cast<int>(134 + 65.5 * std::sin(40 * M_PI / 180)));
+    EXPECT_FALSE(near(arc, {246, 184, 72}, 40)) << arc;
+
+    const std::string command = std::string("\"") + NIMBRA_HOST_TOOL + "\" editor --screenshot unused.png --renderer gdi";
+    const int status = std::system((command + " > /dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    const int badParam = std::system((std::string("\"") + NIMBRA_HOST_TOOL +
+                                      "\" editor --screenshot unused.png --param 20=0.5 > /dev/null 2>&1")
+                                         .c_str());
+    EXPECT_TRUE(WIFEXITED(badParam) && WEXITSTATUS(badParam) == 2) << badParam;
 }
 
 }  // namespace

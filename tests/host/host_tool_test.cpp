@@ -84,6 +84,14 @@ TEST_F(HostTool, BadInputsFailWithAClearMessage) {
     }
 }
 
+TEST_F(HostTool, AParameterIndexThePlugInDoesNotHaveIsABadValue) {
+    const CommandRun run = runHostTool("render '" + path("out.wav") + "' --param 99=0.5 --tail 0");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("parameter 99 does not exist: 0..19"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(path("out.wav"))) << "nothing rendered";
+    EXPECT_EQ(runHostTool("render '" + path("out.wav") + "' --param 19=0.5 --tail 0").exitCode, 0);
+}
+
 TEST_F(HostTool, InfoPrintsIdentityParametersAndPrograms) {
     const CommandRun run = runHostTool("info");
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -10,12 +10,10 @@
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/window.h"
 #include "tests/support/wait_until.h"
@@ -27,7 +25,6 @@ inline constexpr int kWidth = 1180;
 inline constexpr int kHeight = 740;
 inline constexpr int kParentX = 100;
 inline constexpr int kParentY = 100;
-
 using testing_support::waitUntil;
 
 /// The editor side: runs posted tasks, one per frame tick, and counts ticks and paints.

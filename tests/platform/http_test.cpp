@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -156,12 +157,11 @@ TEST_F(HttpClient, ACancelFlagEndsAStalledRequestPromptly) {
         result = platform::httpGet(request);
         finished = true;
     });
-    ASSERT_TRUE(server_.waitForRequests(1, 10s));
-    const auto cancelledAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server_.waitForRequests(1, testing_support::kPatience));
     cancel = true;
+    // The suite's patience is well short of the 60 s stall, which must not hold the caller.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return finished.load(); }));
     worker.join();
-    // Generous bound: the point is that the 60 s stall does not hold the caller.
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 5s);
     EXPECT_FALSE(result.completed);
     EXPECT_EQ(result.error, "cancelled");
 }

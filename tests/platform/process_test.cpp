@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -27,11 +27,7 @@ protected:
     // The text of `name` once the program has renamed it into place (it writes a temporary
     // file first, so a reader never sees half of it); nothing after a generous wait.
     std::optional<std::string> waitForFile(const std::string& name) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(root_ / name)) {
-            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        if (!testing_support::waitUntil([&] { return fs::exists(root_ / name); })) return std::nullopt;
         std::ifstream in(root_ / name);
         std::stringstream text;
         text << in.rdbuf();
@@ -84,11 +80,7 @@ TEST_F(StartedProgram, IsReapedWhenItEnds) {
     ASSERT_TRUE(platform::startDetachedProcess({"sh", "-c", "touch \"$1\"/done", "sh", root_.string()}));
     ASSERT_TRUE(waitForFile("done"));
     // Once it has ended it is gone; a child nobody waits for would stay a zombie for good.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (childProcesses() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(childProcesses(), 0);
+    EXPECT_TRUE(testing_support::waitUntil([] { return childProcesses() == 0; })) << childProcesses();
 }
 
 TEST(StartDetachedProcess, ReportsWhatCannotStart) {

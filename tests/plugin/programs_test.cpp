@@ -321,8 +321,7 @@ TEST_F(InProcessPrograms, RandomizeAndProgramsChangeSafelyWhileAudioRuns) {
     std::mt19937 random(4);
     AudioThread audio(effect);
     const SoakSpan span(std::chrono::seconds(2));
-    int changes = 0;
-    while (span.goesOn(changes++, audio.blocks())) {
+    for (long changes = 0; span.goesOn(changes, audio.blocks()); ++changes) {
         {
             std::lock_guard lock(instance->controlLock);  // as the editor calls it
             randomizeProgram(*instance);

@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
 constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr char kTlsHandshakeByte = 0x16;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -200,8 +201,11 @@ void HttpTestServer::acceptLoop() {
 void HttpTestServer::serve(int connection) {
     std::string buffer;
     std::size_t headEnd = std::string::npos;
-    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos && buffer.size() < kMaxHeaderBytes)
+    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos && buffer.size() < kMaxHeaderBytes) {
         if (!readAtLeast(connection, wakeRead_, buffer, buffer.size() + 1)) break;
+        // A TLS handshake (a client asked for https): hang up at once, as a plain server would.
+        if (buffer[0] == kTlsHandshakeByte) break;
+    }
 
     RecordedRequest request;
     bool complete = headEnd != std::string::npos && parseHead(buffer.substr(0, headEnd), request);

@@ -1,0 +1,47 @@
+#include "update/update_client.h"
+
+#include "platform/paths.h"
+#include "platform/settings.h"
+
+namespace NimbraUpdateShield {
+
+namespace {
+
+constexpr const char* kDefaultVstFolder = "/usr/lib/vst";
+constexpr std::size_t kVstDirCapacity = 260;
+
+}  // namespace
+
+std::string resolveModulePath(const std::string& platformAnswer, const std::string& vstDirSetting) {
+    if (!platformAnswer.empty()) return platformAnswer;
+    std::string base = kDefaultVstFolder;
+    if (!vstDirSetting.empty() && platform::pathExists(vstDirSetting)) base = vstDirSetting;
+    return base + "/" + kPluginName + ".so";
+}
+
+NimbraUpdateClient::NimbraUpdateClient() {
+    std::lock_guard lock(mutex);
+    const std::string path = platform::ownModulePath();
+    const std::string vstDir = path.empty() ? platform::readSetting("Updates", "VstDir", "", kVstDirCapacity) : "";
+    modulePath = resolveModulePath(path, vstDir);
+}
+
+NimbraUpdateClient::~NimbraUpdateClient() { tearDown(); }
+
+ClientSnapshot NimbraUpdateClient::snapshot() {
+    std::lock_guard lock(mutex);
+    return {pluginName, installedVersion, installedBuild, latestVersion, latestBuild,
+            downloadUrl, releaseNotes, modulePath};
+}
+
+void NimbraUpdateClient::tearDown() {
+    quit.store(true, std::memory_order_relaxed);
+    if (!lifeGuard) return;
+    {
+        std::lock_guard lock(lifeGuard->mutex);
+        lifeGuard->alive = false;
+    }
+    lifeGuard.reset();
+}
+
+}  // namespace NimbraUpdateShield

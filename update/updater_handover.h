@@ -1,0 +1,51 @@
+#pragma once
+// Handing over to the maker's updater: find it (or download it), verify it, start it with the
+// plug-in's folder and the host program; or open a web page in the user's browser.
+
+#include <atomic>
+#include <string>
+
+#include "platform/signature.h"
+#include "update/release_locations.h"
+
+namespace NimbraUpdateShield {
+
+/// Everything the hand-over looks at, gathered once so that it can be checked in one place.
+struct HandoverContext {
+    std::string modulePath;
+    std::string appDataFolder;     ///< empty when unknown
+    std::string developerFolder;   ///< empty when unknown
+    std::string currentDirectory;  ///< empty when unknown
+    std::string hostProgram;       ///< the host's executable; empty when unknown
+    std::string releaseOverride;   ///< the release base override; empty for none
+    ReleaseLocations locations;
+    platform::SigningPublicKey publicKey{};
+    const std::atomic<bool>* quit = nullptr;  ///< ends a download early; may be null
+};
+
+/// The context of this process, for the module at `modulePath`, verified with `publicKey`.
+HandoverContext currentHandoverContext(const std::string& modulePath, const platform::SigningPublicKey& publicKey,
+                                       const std::atomic<bool>* quit);
+
+enum class HandoverResult {
+    updaterStarted,    ///< a verified updater was started (through pkexec, or directly)
+    repositoryOpened,  ///< no verified updater: the repository page was opened instead
+    abandoned,         ///< `quit` was set meanwhile: nothing was started or opened
+};
+
+/// The hand-over. The first existing candidate is verified and started; without one the updater
+/// and its signature are downloaded to the application-data folder first (from the release base
+/// override, else or after its failure from the updater URL). A download that fails verification
+/// is deleted with its signature. The verified copy is started through pkexec; when pkexec is
+/// missing, cannot start or answers 126 or 127 (refused or dismissed), it is started directly.
+HandoverResult handOverToUpdater(const HandoverContext& context);
+
+/// GETs `url` into `target` with the updater's limits; true when more than 1024 bytes arrived.
+/// `url` + ".sig" goes to `target` + ".sig".
+bool downloadUpdater(const std::string& url, const std::string& target, const std::atomic<bool>* quit);
+
+/// Opens an http or https address with xdg-open; any other text is not opened. True when
+/// xdg-open started; its own failure to show the page is not reported.
+bool openWebPage(const std::string& url);
+
+}  // namespace NimbraUpdateShield
