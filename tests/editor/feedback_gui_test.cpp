@@ -3,9 +3,11 @@
 // message box asks, and the answer is given on the keyboard.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/diagnostics/report_fixture.h"
 #include "tests/editor/host_window.h"
@@ -155,7 +157,17 @@ TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAs
     EXPECT_TRUE(summary->starts_with("### Nimbra Audio Diagnostic Report (`" + id + "`)\n"));
     EXPECT_NE(summary->find("- **Local Report File**: `" + files[0].string() + "`\n"), std::string::npos);
 
+    // The host's own calls go on while the box waits for a person: the control lock is free.
+    std::atomic<bool> answered{false};
+    std::thread hostCall([&] {
+        plugin_->dispatch(effSetProgram, 0, 7);
+        answered = true;
+    });
+    EXPECT_TRUE(HostWindow::waitFor([&] { return answered.load(); }));
+    EXPECT_NE(dialog(), 0u);
+
     key(XK_Escape);  // No
+    hostCall.join();
     EXPECT_TRUE(HostWindow::waitFor([&] { return dialog() == 0; }));
     const std::vector<Window> editor = host_->children();
     ASSERT_EQ(editor.size(), 1u);
