@@ -253,12 +253,13 @@ inline void writeChunk(TankLines& t, const TankView& view, int32_t frames, const
     for (size_t k = 0; k < kTankLineCount; ++k) {
         float* line = t.memory.data() + view.offset[k];
         const int32_t length = t.length[k];
-        int32_t w = t.writeIndex[k];
-        for (int32_t i = 0; i < frames; ++i) {
-            line[w] = lines[i * kTankLineCount + static_cast<int32_t>(k)];
-            if (++w >= length) w = 0;
-        }
-        t.writeIndex[k] = w;
+        const int32_t w = t.writeIndex[k];
+        const float* values = lines + k;
+        // Up to the end of the buffer, then on from its start.
+        const int32_t untilEnd = std::min(frames, length - w);
+        for (int32_t i = 0; i < untilEnd; ++i) line[w + i] = values[i * kTankLineCount];
+        for (int32_t i = untilEnd; i < frames; ++i) line[i - untilEnd] = values[i * kTankLineCount];
+        t.writeIndex[k] = w + frames < length ? w + frames : w + frames - length;
     }
 }
 
