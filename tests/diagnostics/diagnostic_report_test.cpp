@@ -92,6 +92,17 @@ TEST_F(ReportTest, WithoutAFrameTheScreenshotIsNoneAndFailedFilesAreSkipped) {
     EXPECT_EQ(editor_.boxes, 2) << "the message box comes in every case";
 }
 
+TEST_F(ReportTest, WithoutAnyFolderTheSummaryAndTheBoxStillCome) {
+    unsetenv("HOME");
+    const auto outcome = press();
+    EXPECT_EQ(outcome.feedbackFolder, "");
+    EXPECT_EQ(outcome.facts.shieldLog, "None");
+    EXPECT_EQ(outcome.facts.screenshot, "None");
+    EXPECT_EQ(editor_.clipboard, outcome.summary);
+    EXPECT_EQ(editor_.boxes, 1);
+    EXPECT_NE(editor_.boxText.find("• Diagnostics saved locally"), std::string::npos) << "no folder: allowed, nothing recorded";
+}
+
 TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
     // 5000 bytes; the last 1200 hold every kind of byte the escaping treats.
     std::string tail = "quote \" backslash \\ tab\tCRLF\r\nUTF-8 caf\xC3\xA9 \xE2\x9C\x93 end\n";

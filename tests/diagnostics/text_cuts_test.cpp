@@ -23,7 +23,7 @@ TEST(JsonEscape, EscapesQuotesBackslashesAndLineEndsAndDropsWhatJsonCannotCarry)
         {"one\r\ntwo\nthree\r", "one\\ntwo\\nthree"},
         {"a\tb", "a  b"},
         {"caf\xC3\xA9 \xE2\x9C\x93!", "caf !"},  // UTF-8 bytes go, the ASCII around them stays
-        {std::string("nul\0bel\x07" "del\x7F", 15), "nulbeldel"},
+        {std::string("nul\0bel\x07" "del\x7F", 12), "nulbeldel"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(jsonEscape(c.in), c.out) << c.in;

@@ -3,9 +3,11 @@
 // message box asks, and the answer is given on the keyboard.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/diagnostics/report_fixture.h"
 #include "tests/editor/host_window.h"
@@ -155,13 +157,59 @@ TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAs
     EXPECT_TRUE(summary->starts_with("### Nimbra Audio Diagnostic Report (`" + id + "`)\n"));
     EXPECT_NE(summary->find("- **Local Report File**: `" + files[0].string() + "`\n"), std::string::npos);
 
+    // The host's own calls go on while the box waits for a person: the control lock is free.
+    std::atomic<bool> answered{false};
+    std::thread hostCall([&] {
+        plugin_->dispatch(effSetProgram, 0, 7);
+        answered = true;
+    });
+    EXPECT_TRUE(HostWindow::waitFor([&] { return answered.load(); }));
+    EXPECT_NE(dialog(), 0u);
+
     key(XK_Escape);  // No
+    hostCall.join();
     EXPECT_TRUE(HostWindow::waitFor([&] { return dialog() == 0; }));
     const std::vector<Window> editor = host_->children();
     ASSERT_EQ(editor.size(), 1u);
     EXPECT_TRUE(HostWindow::waitFor([&] { return focus() == editor[0]; })) << "the keys are the editor's again";
     EXPECT_TRUE(starts().empty());
     EXPECT_EQ(selection_reader::clipboardText(display()), summary) << "and the clipboard still holds the summary";
+}
+
+// The BMP's pixel (x, y), 0xRRGGBB.
+uint32_t bmpPixel(const std::string& bmp, int x, int y) {
+    const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
+    return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
+                                 static_cast<unsigned char>(bmp[at + 2]) << 16);
+}
+
+TEST_F(FeedbackButton, ThePictureIsTheFrameOnScreenInEitherRenderer) {
+    for (const char* renderer : {"vector", "raster"}) {
+        SCOPED_TRACE(renderer);
+        plugin_->dispatch(effEditClose);
+        setenv("NIMBRA_RENDERER", renderer, 1);
+        ASSERT_EQ(plugin_->dispatch(effEditOpen, 0, 0, host_->handle()), 1);
+        ASSERT_TRUE(HostWindow::waitFor([&] { return host_->children().size() == 1 && host_->pixel(5, 700) != 0; }));
+        // What the screen shows just before the press; only what animates moves until the capture.
+        XImage* screen = XGetImage(display(), host_->id(), 0, 0, 1180, 740, AllPlanes, ZPixmap);
+        ASSERT_NE(screen, nullptr);
+        pressFeedback();
+        ASSERT_TRUE(HostWindow::waitFor([&] { return dialog() != 0; }));
+        const auto files = reports();
+        ASSERT_FALSE(files.empty());
+        const std::string bmp = readAll(feedback() / "screenshots" / (files[0].stem().string() + ".bmp"));
+        ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
+        int same = 0;
+        for (int y = 0; y < 740; ++y) {
+            for (int x = 0; x < 1180; ++x) same += bmpPixel(bmp, x, y) == (XGetPixel(screen, x, y) & 0xFFFFFF) ? 1 : 0;
+        }
+        XDestroyImage(screen);
+        EXPECT_GT(same, 1180 * 740 * 3 / 4) << "pixels as on screen: " << same;
+        key(XK_Escape);
+        ASSERT_TRUE(HostWindow::waitFor([&] { return dialog() == 0; }));
+        std::filesystem::remove_all(feedback());
+    }
+    unsetenv("NIMBRA_RENDERER");
 }
 
 TEST_F(FeedbackButton, YesOpensTheReportsFolderAndClosingTheEditorEndsAnOpenBox) {

@@ -1,0 +1,105 @@
+// The relay ping on the wire: a relay on this machine, spoken to as the address says.
+
+#include "diagnostics/relay_ping.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+diagnostics::PingRecord record() {
+    diagnostics::PingRecord r;
+    r.productName = "NimbraVerb";
+    r.productVersion = "3.6.0";
+    r.hostText = "VST2 / VST3 Host DAW";
+    r.machineId = "0123456789abcdef01234567";
+    r.reportId = "NimbraVerb_20261218_141503";
+    r.shieldLogEscaped = "None (Zero Faults)";
+    return r;
+}
+
+/// A TCP listener on 127.0.0.1 that keeps the first bytes a client sends.
+class FirstBytes {
+public:
+    FirstBytes() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        listen(listener_, 1);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            pollfd ready{listener_, POLLIN, 0};
+            if (poll(&ready, 1, 30000) <= 0) return;
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            char buffer[16];
+            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            if (got > 0) bytes_.assign(buffer, static_cast<std::size_t>(got));
+            close(connection);  // no answer: the client gives up
+        });
+    }
+    ~FirstBytes() {
+        if (thread_.joinable()) thread_.join();
+        close(listener_);
+    }
+    int port() const { return port_; }
+    /// Joins the listener and returns what came.
+    std::string bytes() {
+        if (thread_.joinable()) thread_.join();
+        return bytes_;
+    }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::string bytes_;
+    std::thread thread_;
+};
+
+TEST(RelayPing, AnHttpsRelayIsSpokenToWithTls) {
+    FirstBytes relay;
+    diagnostics::sendFeedbackPing(record(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path", "/v1/feedback");
+    const std::string first = relay.bytes();
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[0], 0x16) << "a TLS handshake record, not a plain request";
+    EXPECT_EQ(first[1], 0x03);
+}
+
+TEST(RelayPing, TheWorkerPostsOnlyWhenAllowedAndConfigured) {
+    test_support::HttpTestServer relay;
+    relay.respond("/v1/feedback", test_support::statusResponse(500));  // an error answer is not retried
+    diagnostics::PingRecord allowed = record();
+    allowed.relayAddress = relay.url("/");
+    allowed.pingAllowed = true;
+    diagnostics::runPingWorker(allowed);
+    ASSERT_EQ(relay.requests().size(), 1u);
+    EXPECT_EQ(relay.requests()[0].target, "/v1/feedback");
+
+    diagnostics::PingRecord refused = allowed;
+    refused.pingAllowed = false;
+    diagnostics::runPingWorker(refused);
+    diagnostics::PingRecord unconfigured = record();
+    unconfigured.pingAllowed = true;
+    diagnostics::runPingWorker(unconfigured);
+    diagnostics::sendFeedbackPing(allowed, "not an address", "/v1/feedback");
+    EXPECT_EQ(relay.requests().size(), 1u);
+
+    ASSERT_TRUE(diagnostics::startPingWorker(allowed));
+    EXPECT_TRUE(relay.waitForRequests(2, testing_support::kPatience)) << "the detached worker sends too";
+}
+
+}  // namespace
