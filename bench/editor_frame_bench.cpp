@@ -11,6 +11,8 @@
 //             move every frame (a frame while audio plays and the pointer is over the display)
 //   drag      as live, while a post-EQ node is dragged (the curves change every frame)
 //   elements  the live frame's parts, each drawn on its own over the cached frame
+//   raster    the raster frame: whole frames with a warm and a cold text cache, the live scene,
+//             and the text cache's hit rate
 
 #include <algorithm>
 #include <ctime>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/raster_frame_scenes.h"
 #include "editor/editor_view.h"
 #include "editor/eq_display_reader.h"
 #include "editor/frame_model_reader.h"
@@ -254,5 +257,6 @@ int main(int argc, char** argv) {
         std::printf("  live frame, post node dragged:     %7.2f ms\n", drag);
     }
     if (wanted(scene, "elements")) printElements(frames, instance, resources, canvas);
+    runRasterScenes(frames, scene, animateLiveScene);
     return 0;
 }

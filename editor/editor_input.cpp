@@ -1,7 +1,5 @@
 #include "editor/editor_input.h"
 
-#include <algorithm>
-
 #include "editor/advanced_input.h"
 #include "editor/eq_input.h"
 #include "editor/gdiplus/raster_input.h"
@@ -13,7 +11,7 @@
 #include "editor/input/keyboard.h"
 #include "editor/input/main_controls.h"
 #include "editor/input/parameter_changes.h"
-#include "editor/input/value_entry.h"
+#include "editor/input/pointer_steps.h"
 #include "editor/vault_input.h"
 #include "plugin/plugin_instance.h"
 
@@ -25,8 +23,6 @@ namespace in = input;
 
 namespace {
 
-void markStatic(PluginInstance& instance) { instance.needsRepaint.store(1, std::memory_order_relaxed); }
-
 bool insidePanel(const PluginInstance& instance, int x, int y) {
     return instance.browser.advancedOpen != 0 && in::kAdvancedPanelArea.holds(x, y);
 }
@@ -34,17 +30,7 @@ bool insidePanel(const PluginInstance& instance, int x, int y) {
 // Returns whether the window repaints.
 bool leftPress(PluginInstance& instance, InputSurface& surface, int x, int y) {
     EditorInteractionState& interaction = instance.interaction;
-    surface.focus();
-    instance.editorCaches.idleFrames = 0;
-    markStatic(instance);
-    interaction.lastPointerX = x;
-    interaction.lastPointerY = y;
-
-    switch (in::pressWindowButton(instance, surface, x, y)) {
-        case in::WindowButtonPress::toggled: return true;
-        case in::WindowButtonPress::hidden: return false;
-        case in::WindowButtonPress::none: break;
-    }
+    if (const std::optional<bool> repaint = in::startPress(instance, surface, x, y)) return *repaint;
     if (const auto command = in::headerCommandAt(x, y)) {
         in::runHeaderCommand(instance, surface, *command);
         return true;
@@ -64,22 +50,18 @@ bool leftPress(PluginInstance& instance, InputSurface& surface, int x, int y) {
 
 bool pointerMove(PluginInstance& instance, int x, int y, bool shift) {
     EditorInteractionState& interaction = instance.interaction;
-    instance.editorCaches.idleFrames = 0;
-    const int dy = std::clamp(interaction.lastPointerY - y, -in::kMaxMovePixels, in::kMaxMovePixels);
-    const int dx = std::clamp(x - interaction.lastPointerX, -in::kMaxMovePixels, in::kMaxMovePixels);
-    interaction.lastPointerX = x;
-    interaction.lastPointerY = y;
+    const auto [dx, dy] = in::trackPointer(instance, x, y);
 
     bool hoverChanged = in::updateHeaderHover(interaction, x, y);
     if (instance.browser.vaultOpen) {
         // The open vault takes the pointer: only its rows and CLOSE follow it, and nothing drags.
         hoverChanged = vaultPointerMove(instance.browser, x, y) || hoverChanged;
-        if (hoverChanged) markStatic(instance);
+        if (hoverChanged) in::markStatic(instance);
         return hoverChanged;
     }
     hoverChanged = in::updateMainControlHover(interaction, x, y) || hoverChanged;
     hoverChanged = hoverAdvancedControls(instance, x, y) || hoverChanged;
-    if (hoverChanged) markStatic(instance);
+    if (hoverChanged) in::markStatic(instance);
 
     in::InstanceRuleContexts rules(instance);
     const bool displayShown = eqPointerMove(rules.eq, x, y);
@@ -89,23 +71,12 @@ bool pointerMove(PluginInstance& instance, int x, int y, bool shift) {
     return true;
 }
 
-bool leftRelease(PluginInstance& instance) {
-    if (instance.interaction.dragTarget == -1) return false;
-    instance.interaction.dragTarget = -1;
-    markStatic(instance);
-    return true;
-}
-
 bool doubleClick(PluginInstance& instance, InputSurface& surface, int x, int y) {
-    instance.editorCaches.idleFrames = 0;
-    instance.interaction.lastPointerX = x;
-    instance.interaction.lastPointerY = y;
+    in::notePointer(instance, x, y);
     if (vaultOwnsPointer(instance.browser, x, y)) return true;
     const int32_t control = in::valueControlAt(x, y, in::kMainKnobPressMargin, instance.browser.advancedOpen != 0);
     if (control >= 0) {
-        in::openValueEntry(instance.interaction, control);
-        markStatic(instance);
-        surface.focus();
+        in::openValueEntryFor(instance, surface, control);
         return true;
     }
     if (insidePanel(instance, x, y)) return true;
@@ -115,9 +86,7 @@ bool doubleClick(PluginInstance& instance, InputSurface& surface, int x, int y) 
 }
 
 bool rightPress(PluginInstance& instance, int x, int y) {
-    instance.editorCaches.idleFrames = 0;
-    instance.interaction.lastPointerX = x;
-    instance.interaction.lastPointerY = y;
+    in::notePointer(instance, x, y);
     if (vaultOwnsPointer(instance.browser, x, y)) return true;
     const int32_t control = in::valueControlAt(x, y, in::kMainKnobPressMargin, instance.browser.advancedOpen != 0);
     if (control >= 0) {
@@ -134,7 +103,7 @@ bool wheel(PluginInstance& instance, const WindowMessage& message) {
     const int x = message.x;
     const int y = message.y;
     const bool up = message.wheelDelta > 0;
-    markStatic(instance);
+    in::markStatic(instance);
     if (vaultWheel(instance.browser, x, y, message.wheelDelta)) return true;
     if (in::wheelHeader(instance, x, y, up)) return true;
     if (insidePanel(instance, x, y)) {
@@ -168,7 +137,7 @@ bool dispatch(PluginInstance& instance, InputSurface& surface, const WindowMessa
     switch (message.kind) {
         case WindowMessageKind::mouseDown: return leftPress(instance, surface, message.x, message.y);
         case WindowMessageKind::mouseMove: return pointerMove(instance, message.x, message.y, message.shift);
-        case WindowMessageKind::mouseUp: return leftRelease(instance);
+        case WindowMessageKind::mouseUp: return in::endDrag(instance);
         case WindowMessageKind::doubleClick: return doubleClick(instance, surface, message.x, message.y);
         case WindowMessageKind::rightDown: return rightPress(instance, message.x, message.y);
         case WindowMessageKind::wheel: return wheel(instance, message);

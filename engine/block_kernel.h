@@ -24,7 +24,7 @@
 namespace block_kernel {
 
 inline constexpr int32_t kChunkFrames = 64;
-static_assert(kChunkFrames <= kTankChunkFrames);
+static_assert(kChunkFrames <= kTankChunkFrames && kChunkFrames == kInputSaturationFrames);
 inline constexpr int32_t kMeterInterval = 32;
 inline constexpr float kDiffuserRotationCos = 0.975f;
 inline constexpr float kDiffuserRotationSin = 0.222f;
@@ -57,7 +57,7 @@ struct ChunkSignals {
     alignas(16) float smoothed[4 * kChunkFrames];  ///< pre-delay, mix, distance, width per sample
     alignas(16) float delayed[2 * kChunkFrames];   ///< the pre-delay's output
     alignas(16) float early[2 * kChunkFrames];
-    alignas(16) float tankInput[2 * kChunkFrames];
+    alignas(32) float tankInput[2 * kChunkFrames];
     alignas(16) float tankOutput[2 * kChunkFrames];
     alignas(16) float wet[2 * kChunkFrames];
     float transientGain[kChunkFrames];
@@ -173,10 +173,7 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
         if (c.extraDiffusersOn) advanceWriteIndices<simd::Float4>(ap, ap.extraDiffusers, 8);
         ChunkSignals::put(x.tankInput, i, diffused);
     }
-    // The saturator's state is its previous input: nothing above waits for its results.
-    for (int32_t i = 0; i < frames; ++i) {
-        ChunkSignals::put(x.tankInput, i, saturateForTank(c, s.saturation, x.stereo(x.tankInput, i)));
-    }
+    saturateChunkForTank<V>(c, s.saturation, frames, x.tankInput);
 }
 
 /// Output side of a chunk up to the post EQ: output diffusers, image, levels.

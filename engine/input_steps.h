@@ -128,15 +128,41 @@ struct InputSaturationState {
     }
 };
 
-/// The gentle saturator and the 20 Hz DC blocker that feed the tank, both channels as lanes.
-inline StereoSample saturateForTank(const BlockConstants& c, InputSaturationState& s, StereoSample diffused) {
+/// The most samples saturateChunkForTank takes at once.
+inline constexpr int32_t kInputSaturationFrames = 64;
+
+/// The gentle saturator and the 20 Hz DC blocker that feed the tank, for `frames` (up to
+/// kInputSaturationFrames) samples as left, right pairs, in place: the shaping and the saturator over all of them at once (the saturator's state is its
+/// previous input; adaaTanhPairs), then the blend and the DC blocker sample after sample. The
+/// pairs are read in whole vectors of V, so `pairs` holds 2 kInputSaturationFrames floats.
+template <class V>
+inline void saturateChunkForTank(const BlockConstants& c, InputSaturationState& s, int32_t frames, float* pairs) {
     using simd::Float4;
-    const Float4 x = stereoLanes(diffused);
-    const Float4 shaped = x + Float4::splat(c.inputSatPre) * x * softClipLanes(x);
-    const Float4 saturated = adaaTanhLanes(s.previous, shaped, c.inputSatDrive);
-    const Float4 y = x + (saturated - x) * Float4::splat(c.inputSatBlend);
-    const Float4 blocked = (y - s.dcInput) * Float4::splat(c.inputDcGain) + Float4::splat(c.inputDcPole) * s.dcOutput;
-    s.dcInput = y;
-    s.dcOutput = blocked;
-    return stereoOf(blocked);
+    constexpr int32_t kValues = 2 * kInputSaturationFrames;
+    alignas(64) float shaped[kValues];
+    alignas(64) float previous[kValues];
+    alignas(64) float saturated[kValues];
+    float scratch[3 * kValues];
+    int32_t scratchAt[kValues];
+    const int32_t count = 2 * frames;
+    for (int32_t n = 0; n < count; n += V::kLanes) {
+        const V x = V::load(pairs + n);
+        (x + V::splat(c.inputSatPre) * x * softClipLanes(x)).store(shaped + n);
+    }
+    // The state after an input: the input, or 0 after one that is not finite.
+    for (int32_t n = 0; n < count; ++n) previous[n] = n < 2 ? s.previous[n] : sanitize(shaped[n - 2]);
+    adaaTanhPairs<V>(shaped, previous, count, c.inputSatDrive, saturated, scratch, scratchAt);
+    s.previous[0] = sanitize(shaped[count - 2]);
+    s.previous[1] = sanitize(shaped[count - 1]);
+    const Float4 blend = Float4::splat(c.inputSatBlend);
+    const Float4 gain = Float4::splat(c.inputDcGain);
+    const Float4 pole = Float4::splat(c.inputDcPole);
+    for (int32_t i = 0; i < frames; ++i) {
+        const Float4 x = Float4::loadPair(pairs + 2 * i);
+        const Float4 y = x + (Float4::loadPair(saturated + 2 * i) - x) * blend;
+        const Float4 blocked = (y - s.dcInput) * gain + pole * s.dcOutput;
+        s.dcInput = y;
+        s.dcOutput = blocked;
+        blocked.storePair(pairs + 2 * i);
+    }
 }

@@ -83,22 +83,57 @@ inline void adaaTanhLargePairs(const float* x, const float* x1, int32_t count, f
     }
 }
 
+/// The small-signal series of adaaTanh on every lane, for the input x after x1 at the drive d
+/// (dx, dx1 = d x, d x1); `small` tells the lanes where it is the result.
+template <class V>
+inline V adaaTanhSeriesLanes(V x, V x1, V dx, V dx1, typename V::Mask& small) {
+    const V smallLimit = V::splat(0.35f);
+    small = abs(dx) < smallLimit && abs(dx1) < smallLimit;
+    const V a = dx1 * dx1;
+    const V b = dx * dx;
+    const V h = a * a + b * b;
+    return (V::splat(1.0f) - (a + b) / V::splat(6.0f) + (a * b + h) * V::splat(0.044444446f) -
+            h * (a + b) * V::splat(0.013492064f)) *
+           (x + x1) / V::splat(2.0f);
+}
+
+/// adaaTanh of `count` separate pairs, x[n] after x1[n], into out[n] (the arrays padded to a
+/// whole number of V): the series on V lanes at a time, and only the pairs outside it through
+/// the double-precision branch, packed densely. The same results as adaaTanhLanes.
+template <class V>
+inline void adaaTanhPairs(const float* x, const float* x1, int32_t count, float drive, float* out, float* scratch,
+                          int32_t* scratchAt) {
+    const V d = V::splat(drive);
+    float* largeX = scratch;
+    float* largeX1 = scratch + count;
+    float* largeOut = scratch + 2 * count;
+    int32_t large = 0;
+    for (int32_t at = 0; at < count; at += V::kLanes) {
+        const V xs = V::loadUnaligned(x + at);
+        const V x1s = V::loadUnaligned(x1 + at);
+        typename V::Mask small;
+        adaaTanhSeriesLanes(xs, x1s, d * xs, d * x1s, small).store(out + at);
+        const int inside = count - at >= V::kLanes ? (1 << V::kLanes) - 1 : (1 << (count - at)) - 1;
+        for (int bits = inside & ~maskBits(small); bits != 0; bits &= bits - 1) {
+            const int32_t n = at + __builtin_ctz(static_cast<unsigned>(bits));
+            scratchAt[large] = n;
+            largeX[large] = x[n];
+            largeX1[large] = x1[n];
+            ++large;
+        }
+    }
+    adaaTanhLargePairs<typename V::Double>(largeX, largeX1, large, drive, largeOut);
+    for (int32_t n = 0; n < large; ++n) out[scratchAt[n]] = largeOut[n];
+}
+
 /// adaaTanh of every lane: x the inputs, `state` (aligned, one float per lane) the previous
 /// inputs, updated to x; `drive` already limited to 0.05..4 (as the per-block drives are).
 template <class V>
 inline V adaaTanhLanes(float* state, V x, float drive) {
     const V d = V::splat(drive);
     const V x1 = V::load(state);
-    const V dx = d * x;
-    const V dx1 = d * x1;
-    const V smallLimit = V::splat(0.35f);
-    const auto small = abs(dx) < smallLimit && abs(dx1) < smallLimit;
-    const V a = dx1 * dx1;
-    const V b = dx * dx;
-    const V h = a * a + b * b;
-    const V series = (V::splat(1.0f) - (a + b) / V::splat(6.0f) + (a * b + h) * V::splat(0.044444446f) -
-                      h * (a + b) * V::splat(0.013492064f)) *
-                     (x + x1) / V::splat(2.0f);
+    typename V::Mask small;
+    const V series = adaaTanhSeriesLanes(x, x1, d * x, d * x1, small);
     x.store(state);
     constexpr int kAllLanes = (1 << V::kLanes) - 1;
     const int smallBits = maskBits(small);

@@ -142,56 +142,26 @@ inline void dampLines(TankLines& t, const BlockConstants& c, const float* f, Ste
 
 /// saturateLines for `frames` samples of damped values (sample after sample, 16 each, in
 /// place). The saturator's state is its previous input, so every sample's pairs are known at
-/// once: the small-signal series runs on every lane, and only the pairs outside it go through
-/// the double-precision branch, packed densely (adaaTanhLargePairs).
+/// once (adaaTanhPairs).
 template <class V>
 inline void saturateChunk(TankLines& t, const BlockConstants& c, int32_t frames, float* lines) {
     constexpr int32_t kValues = kTankChunkFrames * kTankLineCount;
-    constexpr int kAllLanes = (1 << V::kLanes) - 1;
     alignas(64) float previous[kValues];  // every value's x1: the state its line held before it
     alignas(64) float saturated[kValues];
-    float largeX[kValues];
-    float largeX1[kValues];
-    float largeOut[kValues];
-    int32_t largeAt[kValues];
-    int32_t largeCount = 0;
-    const float drive = c.tankSatDrive;
-    const V d = V::splat(drive);
-    const V smallLimit = V::splat(0.35f);
-    for (int32_t i = 0; i < frames; ++i) {
-        for (int g = 0; g < kTankLineCount; g += V::kLanes) {
-            const int32_t at = i * kTankLineCount + g;
-            const V x = V::load(lines + at);
-            // The state after an input: the input, or 0 after one that is not finite.
-            const V x1 = i == 0 ? V::load(&t.satState[g])
-                                : sanitizeLanes(V::load(lines + at - kTankLineCount));
-            x1.store(previous + at);
-            const V dx = d * x;
-            const V dx1 = d * x1;
-            const auto small = abs(dx) < smallLimit && abs(dx1) < smallLimit;
-            const V a = dx1 * dx1;
-            const V b = dx * dx;
-            const V h = a * a + b * b;
-            const V series = (V::splat(1.0f) - (a + b) / V::splat(6.0f) + (a * b + h) * V::splat(0.044444446f) -
-                              h * (a + b) * V::splat(0.013492064f)) *
-                             (x + x1) / V::splat(2.0f);
-            series.store(saturated + at);
-            for (int bits = kAllLanes & ~maskBits(small); bits != 0; bits &= bits - 1) {
-                const int32_t n = at + __builtin_ctz(static_cast<unsigned>(bits));
-                largeAt[largeCount] = n;
-                largeX[largeCount] = lines[n];
-                largeX1[largeCount] = previous[n];
-                ++largeCount;
-            }
-        }
+    float scratch[3 * kValues];
+    int32_t scratchAt[kValues];
+    const int32_t count = frames * kTankLineCount;
+    for (int32_t at = 0; at < count; at += V::kLanes) {
+        // The state after an input: the input, or 0 after one that is not finite.
+        const V x1 = at < kTankLineCount ? V::load(&t.satState[at]) : sanitizeLanes(V::load(lines + at - kTankLineCount));
+        x1.store(previous + at);
     }
-    adaaTanhLargePairs<typename V::Double>(largeX, largeX1, largeCount, drive, largeOut);
-    for (int32_t n = 0; n < largeCount; ++n) saturated[largeAt[n]] = largeOut[n];
+    adaaTanhPairs<V>(lines, previous, count, c.tankSatDrive, saturated, scratch, scratchAt);
     for (int g = 0; g < kTankLineCount; g += V::kLanes) {
-        sanitizeLanes(V::load(lines + (frames - 1) * kTankLineCount + g)).store(&t.satState[g]);
+        sanitizeLanes(V::load(lines + count - kTankLineCount + g)).store(&t.satState[g]);
     }
     const V blend = V::splat(c.tankSatBlend);
-    for (int32_t at = 0; at < frames * kTankLineCount; at += V::kLanes) {
+    for (int32_t at = 0; at < count; at += V::kLanes) {
         const V value = V::load(lines + at);
         (value + (V::load(saturated + at) - value) * blend).store(lines + at);
     }
@@ -283,12 +253,13 @@ inline void writeChunk(TankLines& t, const TankView& view, int32_t frames, const
     for (size_t k = 0; k < kTankLineCount; ++k) {
         float* line = t.memory.data() + view.offset[k];
         const int32_t length = t.length[k];
-        int32_t w = t.writeIndex[k];
-        for (int32_t i = 0; i < frames; ++i) {
-            line[w] = lines[i * kTankLineCount + static_cast<int32_t>(k)];
-            if (++w >= length) w = 0;
-        }
-        t.writeIndex[k] = w;
+        const int32_t w = t.writeIndex[k];
+        const float* values = lines + k;
+        // Up to the end of the buffer, then on from its start.
+        const int32_t untilEnd = std::min(frames, length - w);
+        for (int32_t i = 0; i < untilEnd; ++i) line[w + i] = values[i * kTankLineCount];
+        for (int32_t i = untilEnd; i < frames; ++i) line[i - untilEnd] = values[i * kTankLineCount];
+        t.writeIndex[k] = w + frames < length ? w + frames : w + frames - length;
     }
 }
 

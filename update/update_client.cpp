@@ -34,6 +34,11 @@ ClientSnapshot NimbraUpdateClient::snapshot() {
             downloadUrl, releaseNotes, modulePath};
 }
 
+BadgeView NimbraUpdateClient::badgeView() {
+    std::lock_guard lock(mutex);
+    return {state.load(std::memory_order_acquire), installedVersion, latestVersion, progress};
+}
+
 void NimbraUpdateClient::tearDown() {
     quit.store(true, std::memory_order_relaxed);
     if (!lifeGuard) return;

@@ -45,6 +45,14 @@ inline constexpr const char* kPluginName = "NimbraVerb";
 inline constexpr const char* kInstalledVersion = "3.6.0";
 inline constexpr int32_t kInstalledBuild = 20261219;
 
+/// What the editor's update badge and banner show, read once per frame.
+struct BadgeView {
+    int32_t state = 0;
+    std::string installedVersion;
+    std::string latestVersion;
+    float progress = 0.0f;
+};
+
 /// One per instance. `state` is read by painting without the mutex; `mutex` guards the strings
 /// and numbers; lock order is always `lifeGuard->mutex`, then `mutex`.
 struct NimbraUpdateClient {
@@ -75,6 +83,9 @@ struct NimbraUpdateClient {
 
     /// Members 3 to 10 under the client mutex. Editor thread.
     ClientSnapshot snapshot();
+
+    /// The badge's fields under the client mutex. Editor thread.
+    BadgeView badgeView();
 
     /// Marks the guard dead under its mutex and drops the client's share of it; later calls do
     /// nothing. Whoever still holds the guard finds `alive` false and leaves the client alone.

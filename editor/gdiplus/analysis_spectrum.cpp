@@ -16,7 +16,8 @@ using BinX = std::array<float, kBins + 1>;  ///< the last is the display's right
 
 /// The closed area under a spectrum scaled by `scale`, from the display's bottom-left corner to
 /// its bottom-right corner.
-void fillSpectrumArea(RasterContext& g, const BinX& x, const std::array<float, kBins>& values, float scale, Argb colour) {
+void fillSpectrumArea(RasterContext& g, const BinX& x, const std::array<float, kBins>& values, float scale,
+                      Argb colour) {
     std::array<RasterPointF, kBins + 2> points;
     points[0] = {kDisplayLeft, kDisplayBottom};
     for (size_t j = 0; j < static_cast<size_t>(kBins); ++j) {
@@ -47,13 +48,17 @@ void drawBars(RasterContext& g, const BinX& x, const RasterFrameModel& m) {
         bars[corners++] = {right, top};
         bars[corners++] = {right, kDisplayBottom};
     }
-    if (corners > 0) g.fillPolygon(gradient, std::span<const RasterPointF>(bars.data(), corners), platform::kFillModeWinding);
+    if (corners > 0) {
+        g.fillPolygon(gradient, std::span<const RasterPointF>(bars.data(), corners), platform::kFillModeWinding);
+    }
     for (size_t j = 0; j < static_cast<size_t>(kBins); ++j) {
         const float width = std::clamp(x[j + 1] - x[j] - 2.0f, 4.0f, 22.0f);
         const float h = std::min(165.0f * m.eq.displaySpectrum[j], kDisplayHeight);
         if (h > 1.5f) g.fillRectangle(cap, x[j] - width / 2, kDisplayBottom - h, width, 2);
         const float p = m.inputSpectrum[j];
-        if (p > 0.02f) g.fillRectangle(dot, x[j] - 1.5f, kDisplayBottom - std::min(165.0f * p, kDisplayHeight) - 2, 3, 3);
+        if (p > 0.02f) {
+            g.fillRectangle(dot, x[j] - 1.5f, kDisplayBottom - std::min(165.0f * p, kDisplayHeight) - 2, 3, 3);
+        }
     }
 }
 
@@ -68,7 +73,8 @@ void drawSpectrum(RasterContext& g, const RasterFrameModel& m) {
     for (const int k : {0, 6}) {
         const auto alpha = static_cast<uint32_t>(58.0f * (1.0f - static_cast<float>(k) / 12.0f));
         if (alpha < 3) continue;
-        const int row = (m.eq.spectrumHistoryIndex + 11 - k) % vector::kSpectrumViewRows;
+        constexpr int rows = vector::kSpectrumViewRows;
+        const int row = ((m.eq.spectrumHistoryIndex + 11 - k) % rows + rows) % rows;
         fillSpectrumArea(g, x, m.eq.spectrumHistory[static_cast<size_t>(row)], 155.0f, alpha << 24 | kWaterfallRgb);
     }
     fillSpectrumArea(g, x, m.eq.displaySpectrum, 170.0f, 0x730091C8);

@@ -1,5 +1,6 @@
 #include "editor/gdiplus/badge_style.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,7 +20,7 @@ BadgeStyle updateBadgeStyle(const UpdateBadgeModel& u) {
         case kUpdateSyncing: {
             char text[32];
             const float percent = std::isfinite(u.progress) ? 100.0f * u.progress : 0.0f;
-            std::snprintf(text, sizeof text, "%d%% SYNC", static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent));
+            std::snprintf(text, sizeof text, "%d%% SYNC", static_cast<int>(std::clamp(percent, 0.0f, 100.0f)));
             style.text = text;
             style.border = style.dot = 0xFF44C6F8;
             style.textColour = 0xFF84DEFF;

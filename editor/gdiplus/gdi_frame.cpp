@@ -11,8 +11,11 @@ namespace editor::gdiplus {
 namespace {
 
 /// The band of the three chips, which lies between the header and the analysis area.
-constexpr LayoutRect kChipRegion{kChipTable.front().x, kChipY, kChipTable.back().x + kChipTable.back().width -
-                                                                  kChipTable.front().x, kChipHeight};
+constexpr LayoutRect chipRegion() {
+    const ChipEntry& first = kChipTable.front();
+    const ChipEntry& last = kChipTable.back();
+    return {first.x, kChipY, last.x + last.width - first.x, kChipHeight};
+}
 
 bool visible(RasterContext& g, const LayoutRect& region) { return g.isVisibleRect(toRect(region)); }
 
@@ -31,7 +34,7 @@ void drawGdiFrame(platform::RasterContext& g, const RasterFrameModel& m) {
         drawEqCurves(g, r, m);
         drawAxisAndCrosshair(g, r, m);
     }
-    if (visible(g, kChipRegion)) drawChips(g, r, m);
+    if (visible(g, chipRegion())) drawChips(g, r, m);
     if (visible(g, kTopologyRegion)) drawTopology(g, topologyInput(m), kTopologyRect);
     if (visible(g, kKnobRowRegion)) {
         drawKnobRow(g, r, m);

@@ -31,7 +31,8 @@ void drawDuckMeter(RasterContext& g, float duckMeter) {
     g.fillRectangle(solid(0xFF0F141E), toRect(meter));
     const float level = std::isfinite(duckMeter) ? duckMeter : 0.0f;
     const int h = std::clamp(static_cast<int>(meter.height * level), 0, static_cast<int>(meter.height));
-    if (h > 0) g.fillRectangle(solid(kPink), meter.x, meter.bottom() - static_cast<float>(h), meter.width, static_cast<float>(h));
+    const auto lit = static_cast<float>(h);
+    if (h > 0) g.fillRectangle(solid(kPink), meter.x, meter.bottom() - lit, meter.width, lit);
 }
 
 struct FooterLook {

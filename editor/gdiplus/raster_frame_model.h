@@ -24,10 +24,11 @@ struct CurvePoints {
     int32_t count = 0;
 };
 
+/// The values, editor state, meters and spectra of one raster frame.
 struct RasterFrameModel {
-    vector::FrameModel frame;    ///< parameters, hovers, value entry, program name, bypass
-    vector::EqDisplayModel eq;   ///< bands, display flags, crosshair, meters and spectra
-    vector::VaultModel vault;    ///< drawn while frame.vaultOpen
+    vector::FrameModel frame;   ///< parameters, hovers, value entry, program name, bypass
+    vector::EqDisplayModel eq;  ///< bands, display flags, crosshair, meters and spectra
+    vector::VaultModel vault;   ///< drawn while frame.vaultOpen
     UpdateBadgeModel update;
 
     /// The engine's analyzer bins: their centre frequencies and the input spectrum 0..1.
@@ -38,8 +39,8 @@ struct RasterFrameModel {
     CurvePoints decayCurve;
     CurvePoints postCurve;
 
-    int32_t animationFrame = 0;       ///< advances only on ticks with activity
-    uint64_t clockMilliseconds = 0;   ///< monotonic time, for the entry caret
+    int32_t animationFrame = 0;      ///< advances only on ticks with activity
+    uint64_t clockMilliseconds = 0;  ///< monotonic time, for the entry caret
 };
 
 /// Whether a millisecond clock reading shows the entry caret ("|") or hides it.

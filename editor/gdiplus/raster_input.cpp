@@ -9,7 +9,7 @@
 #include "editor/input/input_surface.h"
 #include "editor/input/instance_rule_contexts.h"
 #include "editor/input/parameter_changes.h"
-#include "editor/input/value_entry.h"
+#include "editor/input/pointer_steps.h"
 #include "editor/vault_input.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/program_opcodes.h"
@@ -31,8 +31,6 @@ int32_t rasterKnobAt(int x, int y, float margin) {
 }
 
 namespace {
-
-void markStatic(PluginInstance& instance) { instance.needsRepaint.store(1, std::memory_order_relaxed); }
 
 EqInputContext rasterEqContext(in::InstanceRuleContexts& rules) {
     EqInputContext context = rules.eq;
@@ -62,17 +60,7 @@ void toggleChip(EditorBrowserState& browser, RasterChip chip) {
 
 bool leftPress(PluginInstance& instance, InputSurface& surface, int x, int y) {
     EditorInteractionState& interaction = instance.interaction;
-    surface.focus();
-    instance.editorCaches.idleFrames = 0;
-    markStatic(instance);
-    interaction.lastPointerX = x;
-    interaction.lastPointerY = y;
-
-    switch (in::pressWindowButton(instance, surface, x, y)) {
-        case in::WindowButtonPress::toggled: return true;
-        case in::WindowButtonPress::hidden: return false;
-        case in::WindowButtonPress::none: break;
-    }
+    if (const std::optional<bool> repaint = in::startPress(instance, surface, x, y)) return *repaint;
     // The open vault lies over the header's second row and everything below it.
     in::InstanceRuleContexts rules(instance);
     if (vaultPress(rules.vault, x, y)) return true;
@@ -120,19 +108,15 @@ bool updateHeaderHover(PluginInstance& instance, int x, int y) {
 
 bool pointerMove(PluginInstance& instance, int x, int y, bool shift) {
     EditorInteractionState& interaction = instance.interaction;
-    instance.editorCaches.idleFrames = 0;
-    const int dy = std::clamp(interaction.lastPointerY - y, -in::kMaxMovePixels, in::kMaxMovePixels);
-    const int dx = std::clamp(x - interaction.lastPointerX, -in::kMaxMovePixels, in::kMaxMovePixels);
-    interaction.lastPointerX = x;
-    interaction.lastPointerY = y;
+    const auto [dx, dy] = in::trackPointer(instance, x, y);
 
     bool hoverChanged = updateHeaderHover(instance, x, y);
     if (instance.browser.vaultOpen) {
         hoverChanged = vaultPointerMove(instance.browser, x, y) || hoverChanged;
-        if (hoverChanged) markStatic(instance);
+        if (hoverChanged) in::markStatic(instance);
         return hoverChanged;
     }
-    if (hoverChanged) markStatic(instance);
+    if (hoverChanged) in::markStatic(instance);
     in::InstanceRuleContexts rules(instance);
     EqInputContext eq = rasterEqContext(rules);
     const bool displayShown = eqPointerMove(eq, x, y);
@@ -142,23 +126,12 @@ bool pointerMove(PluginInstance& instance, int x, int y, bool shift) {
     return true;
 }
 
-bool leftRelease(PluginInstance& instance) {
-    if (instance.interaction.dragTarget == -1) return false;
-    instance.interaction.dragTarget = -1;
-    markStatic(instance);
-    return true;
-}
-
 bool doubleClick(PluginInstance& instance, InputSurface& surface, int x, int y) {
-    instance.editorCaches.idleFrames = 0;
-    instance.interaction.lastPointerX = x;
-    instance.interaction.lastPointerY = y;
+    in::notePointer(instance, x, y);
     if (vaultOwnsPointer(instance.browser, x, y)) return true;
     const int32_t knob = rasterKnobAt(x, y, in::kMainKnobPressMargin);
     if (knob >= 0) {
-        in::openValueEntry(instance.interaction, knob);
-        markStatic(instance);
-        surface.focus();
+        in::openValueEntryFor(instance, surface, knob);
         return true;
     }
     in::InstanceRuleContexts rules(instance);
@@ -168,9 +141,7 @@ bool doubleClick(PluginInstance& instance, InputSurface& surface, int x, int y) 
 }
 
 bool rightPress(PluginInstance& instance, int x, int y) {
-    instance.editorCaches.idleFrames = 0;
-    instance.interaction.lastPointerX = x;
-    instance.interaction.lastPointerY = y;
+    in::notePointer(instance, x, y);
     if (vaultOwnsPointer(instance.browser, x, y)) return true;
     const int32_t knob = rasterKnobAt(x, y, in::kMainKnobPressMargin);
     if (knob >= 0) {
@@ -192,7 +163,7 @@ bool wheel(PluginInstance& instance, const WindowMessage& message) {
     const int x = message.x;
     const int y = message.y;
     const bool up = message.wheelDelta > 0;
-    markStatic(instance);
+    in::markStatic(instance);
     if (vaultWheel(instance.browser, x, y, message.wheelDelta)) return true;
     if (kModelRowWheel.holds(x, y)) {
         in::stepSpaceModel(instance, up);
@@ -219,7 +190,7 @@ bool handleRasterPointer(PluginInstance& instance, InputSurface& surface, const 
     switch (message.kind) {
         case WindowMessageKind::mouseDown: return leftPress(instance, surface, message.x, message.y);
         case WindowMessageKind::mouseMove: return pointerMove(instance, message.x, message.y, message.shift);
-        case WindowMessageKind::mouseUp: return leftRelease(instance);
+        case WindowMessageKind::mouseUp: return in::endDrag(instance);
         case WindowMessageKind::doubleClick: return doubleClick(instance, surface, message.x, message.y);
         case WindowMessageKind::rightDown: return rightPress(instance, message.x, message.y);
         case WindowMessageKind::wheel: return wheel(instance, message);

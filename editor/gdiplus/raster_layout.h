@@ -20,7 +20,9 @@ struct LayoutRect {
     constexpr float right() const { return x + width; }
     constexpr float bottom() const { return y + height; }
     /// Half-open on the right and bottom edges, so neighbouring rectangles never both hold a point.
-    constexpr bool contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    constexpr bool contains(float px, float py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
 };
 
 struct LayoutPoint {
@@ -243,7 +245,9 @@ constexpr LayoutRect knobRect(const GdiKnobEntry& k) {
     return {k.centreX - k.radius, k.centreY - k.radius, 2.0f * k.radius, 2.0f * k.radius};
 }
 /// The typed-value entry box below a knob.
-constexpr LayoutRect knobEntryRect(const GdiKnobEntry& k) { return {k.centreX - 36, k.centreY + k.radius + 16, 72, 20}; }
+constexpr LayoutRect knobEntryRect(const GdiKnobEntry& k) {
+    return {k.centreX - 36, k.centreY + k.radius + 16, 72, 20};
+}
 inline constexpr LayoutRect kDuckMeterRect{1030, 582, 6, 32};
 /// The value-entry caret shows and hides every this many milliseconds.
 inline constexpr uint64_t kCaretPeriodMs = 350;

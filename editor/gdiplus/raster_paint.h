@@ -21,7 +21,9 @@ inline RasterRectF toRect(const LayoutRect& r) { return {r.x, r.y, r.width, r.he
 inline RasterBrush solid(Argb colour) { return RasterBrush::solid(colour); }
 inline RasterPen pen(Argb colour, float width = 1.0f) { return {colour, width}; }
 /// The colour with its alpha replaced.
-constexpr Argb withAlpha(Argb colour, uint32_t alpha) { return (alpha > 255 ? 255u : alpha) << 24 | (colour & 0xFFFFFFu); }
+constexpr Argb withAlpha(Argb colour, uint32_t alpha) {
+    return (alpha > 255 ? 255u : alpha) << 24 | (colour & 0xFFFFFFu);
+}
 /// An opaque colour from its channels.
 constexpr Argb opaque(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 /// A disc of the given diameter centred on (cx, cy).

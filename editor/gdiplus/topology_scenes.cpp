@@ -40,7 +40,8 @@ void drawVault(RasterContext& g, const TopologyFrame& v) {
         g.drawArc(rib, {v.centreX - o, v.top + 15 + 12 * static_cast<float>(i), 2 * o, 160}, 180, 180);
     }
     const float c = v.centreX, t = v.top;
-    const std::array<RasterPointF, 5> window{{{c - 24, t + 85}, {c - 24, t + 42}, {c, t + 25}, {c + 24, t + 42}, {c + 24, t + 85}}};
+    const std::array<RasterPointF, 5> window{
+        {{c - 24, t + 85}, {c - 24, t + 42}, {c, t + 25}, {c + 24, t + 42}, {c + 24, t + 85}}};
     g.drawLines(pen(0xB48C3CF0, 1.2f), window);
 }
 
@@ -51,7 +52,8 @@ void drawReel(RasterContext& g, float cx, float cy, double turn) {
     g.drawEllipse(cyan, disc(cx, cy, 2 * radius));
     for (const double spoke : {0.0, 2.0944, 4.1888}) {
         const double a = turn + spoke;
-        g.drawLine(cyan, cx, cy, cx + static_cast<float>(30.0 * std::cos(a)), cy + static_cast<float>(30.0 * std::sin(a)));
+        g.drawLine(cyan, cx, cy, cx + static_cast<float>(30.0 * std::cos(a)),
+                   cy + static_cast<float>(30.0 * std::sin(a)));
     }
 }
 

@@ -66,8 +66,10 @@ void drawSource(RasterContext& g, float x, float y, Argb rgb, uint32_t level, fl
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<float>(positiveMod(2 * static_cast<int64_t>(frame) + 45 * k, 135));
         if (u <= 6.0f) continue;
-        const int alpha = std::clamp(static_cast<int>((1.0f - u / kWavefrontPeriod) * 0.9f * static_cast<float>(level)), 0, 255);
-        g.drawArc(pen(static_cast<uint32_t>(alpha) << 24 | rgb, 1.5f), {x - u, y - 0.65f * u, 2 * u, 1.3f * u}, arcStart, 150);
+        const int alpha =
+            std::clamp(static_cast<int>((1.0f - u / kWavefrontPeriod) * 0.9f * static_cast<float>(level)), 0, 255);
+        g.drawArc(pen(static_cast<uint32_t>(alpha) << 24 | rgb, 1.5f), {x - u, y - 0.65f * u, 2 * u, 1.3f * u},
+                  arcStart, 150);
     }
 }
 

@@ -394,16 +394,24 @@ PlacedText placeText(cairo_t* cr, std::string_view utf8, const PangoRasterFont& 
     return placed;
 }
 
+// Checks the arguments and lays the text out; kStatusOk without a layout for empty text.
+RasterStatus layOutText(cairo_t* cr, std::string_view utf8, const RasterFont& font, const RasterRectF& layout,
+                        const RasterStringFormat* format, RasterTextHint hint, PlacedText& placed) {
+    if (!finiteRect(layout)) return kStatusInvalidParameter;
+    if (utf8.empty()) return kStatusOk;
+    const auto* pangoFont = dynamic_cast<const PangoRasterFont*>(&font);
+    if (pangoFont == nullptr) return kStatusInvalidParameter;
+    placed = placeText(cr, utf8, *pangoFont, layout, format, hint);
+    return placed.layout != nullptr ? kStatusOk : kStatusGenericError;
+}
+
 }  // namespace
 
 RasterStatus CairoRasterContext::drawString(std::string_view utf8, const RasterFont& font, const RasterRectF& layout,
                                             const RasterStringFormat* format, const RasterBrush& brush) {
-    if (!finiteRect(layout)) return record(kStatusInvalidParameter);
-    if (utf8.empty()) return kStatusOk;
-    const auto* pangoFont = dynamic_cast<const PangoRasterFont*>(&font);
-    if (pangoFont == nullptr) return record(kStatusInvalidParameter);
-    PlacedText placed = placeText(cr_, utf8, *pangoFont, layout, format, hint_);
-    if (placed.layout == nullptr) return record(kStatusGenericError);
+    PlacedText placed;
+    const RasterStatus laidOut = layOutText(cr_, utf8, font, layout, format, hint_, placed);
+    if (laidOut != kStatusOk || placed.layout == nullptr) return record(laidOut);
     cairo_save(cr_);
     const bool inRect = layout.width > 0.0f || layout.height > 0.0f;
     const bool clip = inRect && (format == nullptr || (format->flags & kStringFormatFlagsNoClip) == 0);
@@ -427,12 +435,9 @@ RasterStatus CairoRasterContext::measureString(std::string_view utf8, const Rast
                                                const RasterRectF& layout, const RasterStringFormat* format,
                                                RasterRectF& bounds) {
     bounds = RasterRectF{layout.x, layout.y, 0.0f, 0.0f};
-    if (!finiteRect(layout)) return record(kStatusInvalidParameter);
-    if (utf8.empty()) return kStatusOk;
-    const auto* pangoFont = dynamic_cast<const PangoRasterFont*>(&font);
-    if (pangoFont == nullptr) return record(kStatusInvalidParameter);
-    PlacedText placed = placeText(cr_, utf8, *pangoFont, layout, format, hint_);
-    if (placed.layout == nullptr) return record(kStatusGenericError);
+    PlacedText placed;
+    const RasterStatus laidOut = layOutText(cr_, utf8, font, layout, format, hint_, placed);
+    if (laidOut != kStatusOk || placed.layout == nullptr) return record(laidOut);
     const float scale = 1.0f / PANGO_SCALE;
     bounds = RasterRectF{static_cast<float>(placed.x) + placed.logical.x * scale,
                          static_cast<float>(placed.y) + placed.logical.y * scale, placed.logical.width * scale,

@@ -12,6 +12,7 @@
 #include "editor/gdiplus/gdi_frame.h"
 #include "editor/gdiplus/raster_frame.h"
 #include "editor/gdiplus/raster_texts.h"
+#include "editor/gdiplus/topology_tables.h"
 #include "editor/vector/eq_maps.h"
 #include "plugin/plugin_instance.h"
 
@@ -313,9 +314,16 @@ TEST(RasterFrame, EveryModelDrawsItsPanelTintAndScene) {
         RasterFrameModel m;
         m.frame.model = model;
         const Frame frame(m);
+        // The panel blends (7, 10, 16) towards the tint's colour by the tint's alpha.
+        const Argb tint = editor::gdiplus::kTopologyModelTable[static_cast<size_t>(model)].tint;
+        const int a = channel(tint, 24);
+        const auto blend = [a](int base, int c) { return static_cast<Argb>((base * 255 + (c - base) * a) / 255); };
+        const Argb expectedPanel =
+            0xFF000000 | blend(7, red(tint)) << 16 | blend(10, green(tint)) << 8 | blend(16, blue(tint));
+        const Argb panel = frame.at(200, 340), referencePanel = reference.at(200, 340);
+        EXPECT_EQ(panel, expectedPanel) << "model " << model;
         // Compare against model 2 with the panel colours of both read at a bare spot.
         int changed = 0;
-        const Argb panel = frame.at(200, 340), referencePanel = reference.at(200, 340);
         for (int y = 340; y < 420; y += 2) {
             for (int x = 60; x < 1120; x += 2) {
                 if ((frame.at(x, y) == panel) != (reference.at(x, y) == referencePanel)) ++changed;
@@ -329,7 +337,8 @@ TEST(RasterFrame, TheCaptionsShowTheDecayTimeOfTheSpaceKnob) {
     using editor::gdiplus::topologyRightCaption;
     EXPECT_EQ(topologyRightCaption(1.0f, 0.0f, 1.0f), "STEREO WIDTH: 100%  |  RT60: 0.25s  |  RAYTRACING: 60 FPS");
     EXPECT_EQ(topologyRightCaption(2.0f, 1.0f, 1.65f), "STEREO WIDTH: 200%  |  RT60: 19.80s  |  RAYTRACING: 60 FPS");
-    EXPECT_EQ(editor::gdiplus::topologyLeftCaption(7), "SPACE TOPOLOGY // SHIMMER COSMOS  |  SURFACE: CELESTIAL VORTEX");
+    EXPECT_EQ(editor::gdiplus::topologyLeftCaption(7),
+              "SPACE TOPOLOGY // SHIMMER COSMOS  |  SURFACE: CELESTIAL VORTEX");
     editor::vector::FrameModel f;
     f.space = 1.0f;
     f.decay = 1.65f;
@@ -360,6 +369,29 @@ TEST(RasterFrame, AClipLimitsTheFrameToItsRegions) {
     EXPECT_EQ(bitmap->pixel(561, 52), 0xFF0A0E16) << "the header is drawn";
     EXPECT_EQ(bitmap->pixel(495, 690), 0u) << "the footer is not";
     EXPECT_EQ(bitmap->pixel(20, 400), 0u) << "nor the analysis area";
+}
+
+TEST(RasterFrame, TheBadgeAndBannerFollowTheUpdateClient) {
+    struct Case {
+        NimbraUpdateShield::UpdateState state;
+        Argb dot, strip;  // the badge's dot at (1019, 25); the banner's strip at (1160, 60)
+    };
+    using NimbraUpdateShield::UpdateState;
+    const Case cases[] = {
+        {UpdateState::Idle, 0xFF6EC3E4, 0xFF070A0F},
+        {UpdateState::UpToDate, 0xFF2DB987, 0xFF070A0F},
+        {UpdateState::UpdateAvailable, 0xFFEAB308, 0xFF0E1219},
+        {UpdateState::CheckFailed, 0xFF6EC3E4, 0xFF070A0F},
+    };
+    for (const Case& c : cases) {
+        PluginInstance instance(nullptr, nullptr);
+        instance.updateClient.state.store(static_cast<int32_t>(c.state));
+        auto bitmap = RasterBitmap::create(1180, 740);
+        editor::gdiplus::RasterFrameCache cache;
+        editor::gdiplus::drawRasterFrame(bitmap->graphics(), editor::gdiplus::kRasterFrameArea, instance, cache);
+        EXPECT_EQ(bitmap->pixel(1019, 25), c.dot) << "state " << static_cast<int>(c.state);
+        EXPECT_EQ(bitmap->pixel(1160, 60), c.strip) << "state " << static_cast<int>(c.state);
+    }
 }
 
 TEST(RasterFrame, CurvesAreResampledOnlyWhileFlaggedDirty) {

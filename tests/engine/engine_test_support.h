@@ -26,6 +26,13 @@ inline std::unique_ptr<ReverbEngine> makeEngine(float rate = 48000.0f) {
     return engine;
 }
 
+/// Every lane width this CPU runs, narrowest first.
+inline std::vector<SimdLevel> availableSimdLevels() {
+    std::vector<SimdLevel> levels{SimdLevel::Sse2};
+    if (detectSimdLevel() == SimdLevel::Avx2) levels.push_back(SimdLevel::Avx2);
+    return levels;
+}
+
 /// Uniform noise in -amplitude..amplitude; the seed is printed by the caller on failure.
 inline StereoSignal noise(size_t frames, float amplitude, uint32_t seed = 1234u) {
     std::mt19937 generator(seed);

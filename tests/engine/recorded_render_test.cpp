@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/reverb_engine.h"
+#include "engine_test_support.h"
 #include "presets/programs.h"
 
 // A fixed render of several programs and states, compared with digests recorded from the
@@ -138,14 +139,8 @@ uint64_t renderCase(const RecordedCase& c, SimdLevel level) {
     return digestOf(outL, outR);
 }
 
-std::vector<SimdLevel> availableLevels() {
-    std::vector<SimdLevel> levels{SimdLevel::Sse2};
-    if (detectSimdLevel() == SimdLevel::Avx2) levels.push_back(SimdLevel::Avx2);
-    return levels;
-}
-
 TEST(RecordedRender, EveryCaseAtEveryLaneWidthRendersAsRecorded) {
-    for (SimdLevel level : availableLevels()) {
+    for (SimdLevel level : availableSimdLevels()) {
         for (const RecordedCase& c : recordedCases()) {
             const uint64_t digest = renderCase(c, level);
             char text[32];

@@ -130,7 +130,7 @@ TEST_F(TankRead, OddLinesFormTheRightOutput) {
 }
 
 // The tank step written out line by line in plain scalar code, as the reference for the
-// four-lane implementation.
+// lane implementations.
 StereoSample referenceTankStep(TankLines& t, const BlockConstants& c, StereoSample input, float tg) {
     std::array<float, 16> r{};
     for (int k = 0; k < 16; ++k) {
@@ -170,31 +170,55 @@ StereoSample referenceTankStep(TankLines& t, const BlockConstants& c, StereoSamp
     return out;
 }
 
-TEST(Tank, FourLaneStepEqualsTheScalarSteps) {
-    for (bool frozen : {false, true}) {
-        auto engine = makeEngine();
-        engine->thickness = 0.8f;
-        engine->character = 1.0f;
-        engine->freeze = frozen;
-        engine->snapToTargets();
-        render(*engine, noise(3000, 0.8f));
-        BlockConstants c;
-        computeBlockConstants(*engine, 0, frozen, c);
-        TankLines reference = engine->tankLines;
-        const StereoSignal in = noise(20000, 20.0f, 5u);  // loud: saturator and limiter both engage
-        for (size_t i = 0; i < in.frames(); ++i) {
-            const float tg = 0.68f + 0.32f * std::fabs(in.left[i]) / 20.0f;
-            const StereoSample a = runTank(*engine, c, {in.left[i], in.right[i]}, tg);
-            const StereoSample b = referenceTankStep(reference, c, {in.left[i], in.right[i]}, tg);
-            ASSERT_EQ(a.left, b.left) << "sample " << i << (frozen ? " frozen" : "");
-            ASSERT_EQ(a.right, b.right) << "sample " << i;
+TEST(Tank, EveryLaneWidthStepEqualsTheScalarSteps) {
+    for (SimdLevel level : availableSimdLevels()) {
+        SCOPED_TRACE(simdLevelName(level));
+        for (bool frozen : {false, true}) {
+            auto engine = makeEngine();
+            engine->simdLevel = level;
+            engine->thickness = 0.8f;
+            engine->character = 1.0f;
+            engine->freeze = frozen;
+            engine->snapToTargets();
+            render(*engine, noise(3000, 0.8f));
+            BlockConstants c;
+            computeBlockConstants(*engine, 0, frozen, c);
+            TankLines reference = engine->tankLines;
+            const StereoSignal in = noise(20000, 20.0f, 5u);  // loud: saturator and limiter both engage
+            for (size_t i = 0; i < in.frames(); ++i) {
+                const float tg = 0.68f + 0.32f * std::fabs(in.left[i]) / 20.0f;
+                const StereoSample a = runTank(*engine, c, {in.left[i], in.right[i]}, tg);
+                const StereoSample b = referenceTankStep(reference, c, {in.left[i], in.right[i]}, tg);
+                ASSERT_EQ(a.left, b.left) << "sample " << i << (frozen ? " frozen" : "");
+                ASSERT_EQ(a.right, b.right) << "sample " << i;
+            }
+            EXPECT_EQ(engine->tankLines.memory, reference.memory);
+            if (!frozen) {
+                EXPECT_GT(tankPeak(*engine), 2.2f);  // the limiter was exercised
+            }
+            EXPECT_EQ(engine->tankLines.satState, reference.satState);
+            EXPECT_EQ(engine->tankLines.phase2, reference.phase2);
         }
-        EXPECT_EQ(engine->tankLines.memory, reference.memory);
-        if (!frozen) {
-            EXPECT_GT(tankPeak(*engine), 2.2f);  // the limiter was exercised
+    }
+}
+
+// A block's tank runs in chunks whose reads are all taken first, where the line delays are
+// longer than the chunk, and sample by sample where they are not: the samples are the same.
+TEST(Tank, ChunksGiveTheSamplesOfSingleStepsAtAnyDelay) {
+    for (float delay : {9.0f, 40.0f, 300.0f}) {
+        std::vector<float> reference;
+        for (int32_t block : {1, 32, 512}) {
+            auto engine = makeEngine();
+            engine->thickness = 1.0f;  // the saturator's large-signal branch too
+            for (auto& target : engine->tankLines.targetDelay) target = delay;
+            engine->tankLines.currentDelay.fill(delay);
+            const StereoSignal out = render(*engine, noise(6000, 0.9f, 21u), block);
+            if (block == 1) {
+                reference = out.left;
+                continue;
+            }
+            EXPECT_EQ(out.left, reference) << "delay " << delay << ", blocks of " << block;
         }
-        EXPECT_EQ(engine->tankLines.satState, reference.satState);
-        EXPECT_EQ(engine->tankLines.phase2, reference.phase2);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/http_test_server.h"
 #include "tests/update/fake_programs.h"
+#include "update/maker_key.h"
 #include "update/updater_location.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::string lines(std::initializer_list<std::string> items) {
 class Handover : public update_test::PrivateHome {
 protected:
     void SetUp() override {
-        PrivateHome::SetUp();
+        update_test::PrivateHome::SetUp();
         fakes_.emplace(root_);
         plugins_ = root_ / "plugins";
         fs::create_directories(plugins_);
@@ -169,6 +170,21 @@ TEST(HandoverPieces, CandidatesArgumentsAndWebPages) {
     // Only web addresses reach xdg-open (no files, no options).
     for (const char* text : {"--help", "/etc/passwd", "file:///etc/passwd", ""})
         EXPECT_FALSE(NimbraUpdateShield::openWebPage(text)) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MakerKey, OnlySixtyFourHexDigitsMakeAKey) {
+    const auto key = NimbraUpdateShield::parsePublicKey(
+        "b7434a08aa00a760f3ffa7286291ac6ae1b8e8da16d7253550dc8e846171FA86");
+    ASSERT_TRUE(key);
+    EXPECT_EQ((*key)[0], 0xb7);
+    EXPECT_EQ((*key)[31], 0x86);
+    for (const char* text : {"", "b7434a08", "g7434a08aa00a760f3ffa7286291ac6ae1b8e8da16d7253550dc8e846171fa86",
+                             "b7434a08aa00a760f3ffa7286291ac6ae1b8e8da16d7253550dc8e846171fa8600"})
+        EXPECT_FALSE(NimbraUpdateShield::parsePublicKey(text)) << text;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string manifest(const std::string& build, const std::string& version = "3.6
 class ReleaseCheck : public update_test::PrivateHome {
 protected:
     void SetUp() override {
-        PrivateHome::SetUp();
+        update_test::PrivateHome::SetUp();
         // The default source is the local server too, so no test reaches a real release host.
         // It is asked over https, which the plain server cannot speak: the default always fails.
         defaultHost_ = "ReleaseHost=127.0.0.1:" + std::to_string(server_.port()) + "\nManifestPath=/default/version_manifest.json\n";
@@ -68,6 +68,10 @@ TEST_F(ReleaseCheck, TheOverrideManifestDecidesTheState) {
     EXPECT_EQ(snapshot.latestBuild, 20261219);
     EXPECT_EQ(snapshot.downloadUrl, "https://x/NimbraVerb.so");
     EXPECT_EQ(snapshot.releaseNotes, "Fixes");
+    const auto badge = client_.badgeView();
+    EXPECT_EQ(badge.state, static_cast<int32_t>(UpdateState::CheckFailed));
+    EXPECT_EQ(badge.installedVersion, "3.6.0");
+    EXPECT_EQ(badge.latestVersion, "3.6");
 }
 
 TEST_F(ReleaseCheck, FailedFetchesEndInCheckFailed) {

@@ -40,7 +40,7 @@ public:
 class UpdateCommand : public update_test::PrivateHome {
 protected:
     void SetUp() override {
-        PrivateHome::SetUp();
+        update_test::PrivateHome::SetUp();
         fakes_.emplace(root_);
         server_.respond("/tunnel/version_manifest.json",
                         test_support::okResponse(R"({"plugins": {"NimbraVerb": {"version": "3.7.0", "build": 20270101,

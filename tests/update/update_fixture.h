@@ -27,8 +27,10 @@ inline void writeWhole(const std::filesystem::path& path, const std::string& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
-/// Points $HOME and $XDG_CONFIG_HOME at fresh folders for one test and restores them after.
-class PrivateHome : public testing::Test {
+/// Points $HOME and $XDG_CONFIG_HOME at fresh folders for one test and restores them after (and
+/// $PATH, which the tests' stand-in programs change). `Base` is the suite's own fixture.
+template <class Base = testing::Test>
+class PrivateHomeOn : public Base {
 protected:
     void SetUp() override {
         saveVariable("HOME", savedHome_);
@@ -77,5 +79,7 @@ private:
     std::optional<std::string> savedConfig_;
     std::optional<std::string> savedPath_;
 };
+
+using PrivateHome = PrivateHomeOn<>;
 
 }  // namespace update_test
