@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/diagnostics/report_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
 
@@ -72,7 +73,8 @@ private:
 
 TEST(RelayPing, AnHttpsRelayIsSpokenToWithTls) {
     FirstBytes relay;
-    diagnostics::sendFeedbackPing(record(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path", "/v1/feedback");
+    diagnostics::sendFeedbackPing(record(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path",
+                                  "/v1/feedback");
     const std::string first = relay.bytes();
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(first[0], 0x16) << "a TLS handshake record, not a plain request";
@@ -98,8 +100,10 @@ TEST(RelayPing, TheWorkerPostsOnlyWhenAllowedAndConfigured) {
     diagnostics::sendFeedbackPing(allowed, "not an address", "/v1/feedback");
     EXPECT_EQ(relay.requests().size(), 1u);
 
+    const std::size_t threads = report_fixture::threadCount();
     ASSERT_TRUE(diagnostics::startPingWorker(allowed));
     EXPECT_TRUE(relay.waitForRequests(2, testing_support::kPatience)) << "the detached worker sends too";
+    EXPECT_TRUE(report_fixture::waitForThreads(threads)) << "and ends";
 }
 
 }  // namespace

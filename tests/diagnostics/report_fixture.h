@@ -32,6 +32,19 @@ inline void writeAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+/// Threads of this process now.
+inline std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+/// Waits until the process has no more threads than `count`: the ping workers a report started
+/// have ended (a worker still running when the test ends is not a leak, but looks like one).
+inline bool waitForThreads(std::size_t count) {
+    return testing_support::waitUntil([&] { return threadCount() <= count; });
+}
+
 /// The editor's side of a report, without a window: a given frame, a recorded clipboard and
 /// message box, a given answer.
 class RecordingEditor final : public diagnostics::ReportEditor {
@@ -84,9 +97,9 @@ protected:
         // Fake xdg-open and python3 record their arguments, one line per start.
         const fs::path bin = root_ / "bin";
         for (const char* program : {"xdg-open", "python3"}) {
-            writeAll(bin / program, "#!/bin/sh\nprintf '%s' \"$(basename \"$0\")\" >> \"$NIMBRA_TEST_STARTS\"\n"
-                                    "for a in \"$@\"; do printf ' %s' \"$a\" >> \"$NIMBRA_TEST_STARTS\"; done\n"
-                                    "echo >> \"$NIMBRA_TEST_STARTS\"\n");
+            // One write per start, so that programs started together never mix their lines.
+            writeAll(bin / program, "#!/bin/sh\nline=$(basename \"$0\")\nfor a in \"$@\"; do line=\"$line $a\"; done\n"
+                                    "echo \"$line\" >> \"$NIMBRA_TEST_STARTS\"\n");
             fs::permissions(bin / program, fs::perms::owner_all);
         }
         setenv("NIMBRA_TEST_STARTS", (root_ / "starts.txt").c_str(), 1);

@@ -110,7 +110,8 @@ protected:
     std::vector<std::filesystem::path> reports() const {
         std::vector<std::filesystem::path> files;
         if (!std::filesystem::exists(feedback() / "reports")) return files;
-        for (const auto& entry : std::filesystem::directory_iterator(feedback() / "reports")) files.push_back(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(feedback() / "reports"))
+            files.push_back(entry.path());
         return files;
     }
 
@@ -142,7 +143,8 @@ TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAs
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
     const auto pixel = [&](int x, int y) {
         const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
-        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
+        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) |
+                                     static_cast<unsigned char>(bmp[at + 1]) << 8 |
                                      static_cast<unsigned char>(bmp[at + 2]) << 16);
     };
     EXPECT_EQ(pixel(600, 38), kHeaderBand);

@@ -125,8 +125,10 @@ TEST_F(MessageBoxTest, IsAModalDialogOfTheHostWindowThatTakesTheFocusWhileFrames
     // Centred on the editor, drawn (the icon's blue at its left edge).
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display_, dialog, &attributes));
-    EXPECT_NEAR(attributes.x + attributes.width / 2, editor_thread_fixture::kParentX + editor_thread_fixture::kWidth / 2, 1);
-    EXPECT_NEAR(attributes.y + attributes.height / 2, editor_thread_fixture::kParentY + editor_thread_fixture::kHeight / 2, 1);
+    EXPECT_NEAR(attributes.x + attributes.width / 2,
+                editor_thread_fixture::kParentX + editor_thread_fixture::kWidth / 2, 1);
+    EXPECT_NEAR(attributes.y + attributes.height / 2,
+                editor_thread_fixture::kParentY + editor_thread_fixture::kHeight / 2, 1);
     EXPECT_TRUE(waitUntil([&] {
         XImage* image = XGetImage(display_, dialog, 20 + 4, 20 + 16, 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
@@ -142,7 +144,8 @@ TEST_F(MessageBoxTest, IsAModalDialogOfTheHostWindowThatTakesTheFocusWhileFrames
     tap(XK_Return);
     EXPECT_EQ(waitForAnswer(), MessageBoxAnswer::yes);
     EXPECT_TRUE(waitUntil([&] { return findDialog() == 0; }));
-    EXPECT_TRUE(waitUntil([&] { return focusedWindow() == window_->nativeWindowId(); })) << "the editor has the keys again";
+    EXPECT_TRUE(waitUntil([&] { return focusedWindow() == window_->nativeWindowId(); }))
+        << "the editor has the keys again";
 }
 
 TEST_F(MessageBoxTest, KeysAnswerPerButtonSet) {
@@ -200,7 +203,8 @@ TEST_F(MessageBoxTest, AClickOnAButtonAnswersIt) {
         ASSERT_TRUE(XGetWindowAttributes(display_, dialog, &attributes));
         EXPECT_EQ(attributes.width, layout.width);
         const platform::Rect& r = layout.buttons[index].rect;
-        moveTo(attributes.x + static_cast<int>((r.left + r.right) / 2), attributes.y + static_cast<int>((r.top + r.bottom) / 2));
+        moveTo(attributes.x + static_cast<int>((r.left + r.right) / 2),
+               attributes.y + static_cast<int>((r.top + r.bottom) / 2));
         click();
         EXPECT_EQ(waitForAnswer(), layout.buttons[index].answer);
         ASSERT_TRUE(waitUntil([&] { return findDialog() == 0; }));
@@ -218,7 +222,8 @@ TEST_F(MessageBoxTest, EndsWhenTheEditorClosesOrItsHostWindowGoes) {
 
     // The host destroys its window under an open dialog.
     answer_.reset();
-    window_ = platform::EditorWindow::open(parent_, editor_thread_fixture::kWidth, editor_thread_fixture::kHeight, events_);
+    window_ =
+        platform::EditorWindow::open(parent_, editor_thread_fixture::kWidth, editor_thread_fixture::kHeight, events_);
     ASSERT_NE(window_, nullptr);
     show(MessageBoxButtons::yesNo);
     ASSERT_NE(waitForDialog(), 0u);
@@ -243,7 +248,8 @@ TEST_F(MessageBoxTest, WrapsLongLinesAtSpacesAndKeepsParagraphs) {
     std::string rejoined;
     for (std::size_t i = 2; i + 1 < layout.lines.size(); ++i) {
         rejoined += (rejoined.empty() ? "" : " ") + layout.lines[i];
-        EXPECT_LE(text.measure(layout.lines[i], platform::linux_impl::kMessageBoxText).width, layout.lineRects[i].width());
+        EXPECT_LE(text.measure(layout.lines[i], platform::linux_impl::kMessageBoxText).width,
+                  layout.lineRects[i].width());
     }
     EXPECT_EQ(rejoined, longLine);
     EXPECT_LE(layout.buttons.back().rect.right, static_cast<float>(layout.width));
