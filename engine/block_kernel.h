@@ -271,8 +271,9 @@ inline void runOutputs(ReverbEngine& engine, const BlockConstants& c, BlockState
 }  // namespace block_kernel
 
 /// Processes `frames` samples of a block whose constants are `c`; raises `blockPeak` to the
-/// largest wet and output magnitude. Audio thread.
-template <class V>
+/// largest wet and output magnitude. The tank runs on T lanes, everything else on V lanes.
+/// Audio thread.
+template <class V, class T = V>
 inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const float* inL, const float* inR, float* outL,
                           float* outR, int32_t frames, float& blockPeak) {
     using namespace block_kernel;
@@ -282,7 +283,7 @@ inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const f
     for (int32_t first = 0; first < frames; first += kChunkFrames) {
         const int32_t n = std::min(kChunkFrames, frames - first);
         runInputSide<V>(engine, c, state, inL + first, inR + first, n, x);
-        tankChunk<V>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
+        tankChunk<T>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
         runWetLevels(engine, c, state, n, x);
         runPostEq(c, state, n, x);
         runOutputs(engine, c, state, first, n, x, outL + first, outR + first, blockPeak);
