@@ -1,5 +1,5 @@
 #pragma once
-// AVX-512 lanes with the verbs of simd4.h, for the tank only: sixteen floats (one per line),
+// AVX-512 lanes with the verbs of simd4.h, for the tank and the allpass reads: sixteen floats,
 // sixteen 32-bit integers, eight doubles. Every operation is the IEEE operation of the scalar
 // code, as in the narrower lanes. Compiled for AVX-512 (F, DQ, VL, BW) only, so it may only run
 // inside the kernels built for it and chosen at run time when the CPU has it
@@ -55,6 +55,11 @@ struct Float16 {
     static Float16 loadUnaligned(const float* p) { return {_mm512_loadu_ps(p)}; }
     static Float16 splat(float x) { return {_mm512_set1_ps(x)}; }
     static Float16 zero() { return {_mm512_setzero_ps()}; }
+    /// A lane mask stored as 32-bit integers (all bits set or clear).
+    static Mask16 loadMask(const int32_t* p) {
+        const __m512i lanes = _mm512_loadu_si512(p);
+        return {_mm512_test_epi32_mask(lanes, lanes)};
+    }
     void store(float* p) const { _mm512_storeu_ps(p, v); }
 };
 
