@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kLastBin = kSpectrumViewBins - 1;
 
+/// A stroke whose full-coverage opacity changes a channel by fewer levels than this shows nothing.
+constexpr float kInvisibleLevels = 1.5f;
+
 /// History rows drawn as trails, oldest first, as offsets from the row the next tick writes.
 constexpr std::array<int, 6> kTrailRowOffsets{1, 3, 5, 7, 9, 10};
 
@@ -61,9 +64,12 @@ void drawTrails(VectorCanvas& canvas, const EqDisplayModel& model, const Spectru
         const int n = 5 - static_cast<int>(t);
         const int i = static_cast<int>(t) + 1;  // 1 oldest .. 6 newest
         const int row = (newest + kTrailRowOffsets[t]) % kSpectrumViewRows;
-        if (!trailPoints(model.spectrumHistory[static_cast<size_t>(row)], n, points)) continue;
         const float share = static_cast<float>(i) / 7.0f;
         const float q = 0.28f * (share * share);
+        // The oldest trail's brighter pen (opacity 0.005) moves no channel by more than a level
+        // even where it covers a pixel whole: the eye cannot tell it, so it is not drawn.
+        if (0.9f * q * 255.0f < kInvisibleLevels) continue;
+        if (!trailPoints(model.spectrumHistory[static_cast<size_t>(row)], n, points)) continue;
         const std::array<platform::GraphPen, 2> pens{{
             {withAlpha(colours.glow, 0.56f * q), 0.45f * static_cast<float>(n) + 5.8f},
             {withAlpha(colours.line, 0.9f * q), 1.25f},

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <xmmintrin.h>
+
 namespace platform::linux_impl {
 
 namespace {
@@ -22,19 +24,33 @@ struct GraphSegment {
 };
 
 /// Squared distance from (px, py) to the segment.
-float distanceSquared(const GraphSegment& s, float px, float py) {
-    const float rx = px - s.ax;
-    const float ry = py - s.ay;
-    const float along = std::clamp((rx * s.dx + ry * s.dy) * s.inverseLengthSquared, 0.0f, 1.0f);
-    const float ex = rx - along * s.dx;
-    const float ey = ry - along * s.dy;
-    return ex * ex + ey * ey;
+/// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
+/// (px, firstY + k), four rows at a time; the last group may write up to three cells past count.
+void nearerRows(const GraphSegment& s, float px, float firstY, int count, float* cells) {
+    const __m128 rx = _mm_set1_ps(px - s.ax);
+    const __m128 dx = _mm_set1_ps(s.dx);
+    const __m128 dy = _mm_set1_ps(s.dy);
+    const __m128 inverse = _mm_set1_ps(s.inverseLengthSquared);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 step = _mm_set1_ps(4.0f);
+    const __m128 rxdx = _mm_mul_ps(rx, dx);
+    __m128 ry = _mm_add_ps(_mm_set1_ps(firstY - s.ay), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
+    for (int k = 0; k < count; k += 4) {
+        const __m128 along =
+            _mm_min_ps(one, _mm_max_ps(zero, _mm_mul_ps(_mm_add_ps(rxdx, _mm_mul_ps(ry, dy)), inverse)));
+        const __m128 ex = _mm_sub_ps(rx, _mm_mul_ps(along, dx));
+        const __m128 ey = _mm_sub_ps(ry, _mm_mul_ps(along, dy));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+        _mm_storeu_ps(cells + k, _mm_min_ps(_mm_loadu_ps(cells + k), d2));
+        ry = _mm_add_ps(ry, step);
+    }
 }
 
 /// Coverage of a pixel whose centre lies `distance` from the line's middle: the pixel taken as a
 /// unit-wide box across the band's edges, exact for level and upright edges and within 0.06 of
 /// the area share at any slope.
-float bandCoverage(float distance, float h) {
+[[gnu::always_inline]] inline float bandCoverage(float distance, float h) {
     return std::clamp(0.5f + h - distance, 0.0f, 1.0f) - std::clamp(0.5f - h - distance, 0.0f, 1.0f);
 }
 
@@ -60,7 +76,7 @@ bool isGraph(std::span<const Point> points) {
 }
 
 // Each of the four 8-bit channels packed in x times a / 255, rounded.
-uint32_t scaleChannels(uint32_t x, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t scaleChannels(uint32_t x, uint32_t a) {
     uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
     rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
@@ -77,12 +93,12 @@ uint32_t packed(const PremultipliedColour& c) {
 }
 
 /// The packed premultiplied source at 8-bit coverage over the pixel.
-uint32_t over(uint32_t pixel, uint32_t source, uint32_t coverage) {
+[[gnu::always_inline]] inline uint32_t over(uint32_t pixel, uint32_t source, uint32_t coverage) {
     const uint32_t s = coverage >= 255 ? source : scaleChannels(source, coverage);
     return s + scaleChannels(pixel, 255 - (s >> 24));
 }
 
-uint32_t coverageByte(float coverage) { return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f); }
+[[gnu::always_inline]] inline uint32_t coverageByte(float coverage) { return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -131,15 +147,22 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     constexpr int kBlock = 16;
     constexpr float kFar = 1e30f;
     const int height = std::max(0, target.clipBottom - target.clipTop);
-    thread_local std::vector<float> block;  // squared distance to the nearest segment
-    block.assign(static_cast<size_t>(height) * kBlock, kFar);
+    // Squared distance to the nearest segment, a column of the block after another (four spare
+    // rows so that the last group of four rows may run past the clip).
+    thread_local std::vector<float> block;
+    const size_t columnLength = static_cast<size_t>(height) + 4;
+    block.assign(columnLength * kBlock, kFar);
     size_t first = 0;
     for (int x0 = firstColumn; x0 <= lastColumn; x0 += kBlock) {
         const int x1 = std::min(lastColumn, x0 + kBlock - 1);
-        int top = target.clipBottom;
-        int bottom = target.clipTop - 1;
+        // Per column of the block, the rows its segments reached.
+        std::array<int, kBlock> top{};
+        std::array<int, kBlock> bottom{};
         for (int x = x0; x <= x1; ++x) {
             const float px = static_cast<float>(x) + 0.5f;
+            const size_t c = static_cast<size_t>(x - x0);
+            top[c] = target.clipBottom;
+            bottom[c] = target.clipTop - 1;
             while (first < segments.size() && segments[first].bx < px - reach) ++first;
             for (size_t i = first; i < segments.size() && segments[i].ax <= px + reach; ++i) {
                 const GraphSegment& segment = segments[i];
@@ -149,29 +172,30 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                 const int from = std::max(target.clipTop, static_cast<int>(std::floor(low)));
                 const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(high)));
                 if (from > to) continue;
-                float* cell = &block[static_cast<size_t>(from - target.clipTop) * kBlock + (x - x0)];
-                for (int row = from; row <= to; ++row, cell += kBlock) {
-                    *cell = std::min(*cell, distanceSquared(segment, px, static_cast<float>(row) + 0.5f));
-                }
-                top = std::min(top, from);
-                bottom = std::max(bottom, to);
+                float* cell = &block[c * columnLength + static_cast<size_t>(from - target.clipTop)];
+                const int count = to - from + 1;
+                nearerRows(segment, px, static_cast<float>(from) + 0.5f, count, cell);
+                // The rows written past `to` hold true distances too; they are blended and reset
+                // with the rest (those past the clip are never read).
+                top[c] = std::min(top[c], from);
+                bottom[c] = std::max(bottom[c], std::min(target.clipBottom - 1, from + (count + 3) / 4 * 4 - 1));
             }
         }
-        for (int row = top; row <= bottom; ++row) {
-            float* nearest = &block[static_cast<size_t>(row - target.clipTop) * kBlock];
-            unsigned char* line = target.data + static_cast<ptrdiff_t>(row) * target.stride;
-            for (int x = x0; x <= x1; ++x) {
-                float& d2 = nearest[x - x0];
+        // Blended a column at a time: the block's rows of the image stay in the cache meanwhile.
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = static_cast<size_t>(x - x0);
+            float* nearest = &block[c * columnLength];
+            for (int row = top[c]; row <= bottom[c]; ++row) {
+                float& d2 = nearest[row - target.clipTop];
                 if (d2 < reachSquared) {
                     const float distance = std::sqrt(d2);
-                    unsigned char* at = line + x * 4;
-                    uint32_t pixel = 0;
-                    std::memcpy(&pixel, at, sizeof pixel);
+                    auto* at = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+                    uint32_t pixel = *at;
                     for (size_t p = 0; p < pens.size(); ++p) {
                         const float coverage = bandCoverage(distance, inks[p].h);
                         if (coverage > 0.0f) pixel = over(pixel, inks[p].source, coverageByte(coverage));
                     }
-                    std::memcpy(at, &pixel, sizeof pixel);
+                    *at = pixel;
                 }
                 d2 = kFar;
             }
