@@ -250,8 +250,9 @@ public:
                             StrokeStyle style = StrokeStyle::round) = 0;
     /// Strokes the open polyline through the points, a graph over x (x never decreasing), in the
     /// round style once per pen, each over the one before: what strokePath draws for the same
-    /// figure, to within a few levels of a channel at the edges (the pens are meant to be
-    /// translucent), and for a canvas free to rasterise such lines faster.
+    /// figure, for a canvas free to rasterise such lines faster. Edge pixels may differ by up to
+    /// 0.06 of a pen's opacity along the line and 0.2 at sharp corners, so the pens are meant to
+    /// be translucent.
     virtual void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
         Path path;
         for (size_t i = 0; i < points.size(); ++i) {
