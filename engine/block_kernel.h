@@ -60,6 +60,10 @@ struct ChunkSignals {
     alignas(32) float tankInput[2 * kChunkFrames];
     alignas(16) float tankOutput[2 * kChunkFrames];
     alignas(16) float wet[2 * kChunkFrames];
+    /// The output diffusers' reads (slots 12-15 of each sample's 16), when the input side took
+    /// them with its own.
+    alignas(64) float allpassReads[kAllpassCount * kChunkFrames];
+    bool outputReadsTaken = false;
     float transientGain[kChunkFrames];
     float duckGain[kChunkFrames];
     float erDuck[kChunkFrames];
@@ -134,8 +138,10 @@ inline StereoSample diffuseInput(const BlockConstants& c, const float* reads, fl
 
 /// Input side of a chunk: raw input, filters, smoothing, pre-delay, detector, early reflections,
 /// input diffusion and saturation. Each stage feeds only the later ones, so each runs over the
-/// whole chunk in turn, on the outputs of the one before.
-template <class V>
+/// whole chunk in turn, on the outputs of the one before. With the extra diffusers, where the
+/// output diffusers' delays are longer than the chunk, their reads are taken here too, all 16
+/// slots at once on W lanes, for the output side to use.
+template <class V, class W>
 inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockState& s, const float* inL,
                          const float* inR, int32_t frames, ChunkSignals& x) {
     for (int32_t i = 0; i < frames; ++i) {
@@ -158,10 +164,17 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
 
     AllpassBank& ap = s.allpasses;
     const bool allRunning = ap.allRunning(c.extraDiffusersOn ? 0x0FFFu : 0x00FFu);
+    // With the Space model's extra diffusers there are 16 reads for the wide lanes to share.
+    x.outputReadsTaken = c.extraDiffusersOn && ap.readsPrecedeWrites(0xF000u, frames);
+    const std::array<int32_t, kAllpassCount> writeIndex = ap.writeIndex;
     for (int32_t i = 0; i < frames; ++i) {
-        alignas(64) float reads[kAllpassCount];
-        for (int first = 0; first < 8; first += V::kLanes) readAllpassLanes<V>(ap, ap.inputDiffusers, first, reads);
-        if (c.extraDiffusersOn) readAllpassLanes<simd::Float4>(ap, ap.extraDiffusers, 8, reads);
+        float* reads = &x.allpassReads[kAllpassCount * i];
+        if (x.outputReadsTaken) {
+            for (int first = 0; first < kAllpassCount; first += W::kLanes) readAllpassLanes<W>(ap, ap.everySlot, first, reads);
+        } else {
+            for (int first = 0; first < 8; first += V::kLanes) readAllpassLanes<V>(ap, ap.inputDiffusers, first, reads);
+            if (c.extraDiffusersOn) readAllpassLanes<simd::Float4>(ap, ap.extraDiffusers, 8, reads);
+        }
         const StereoSample early = x.stereo(x.early, i);
         const StereoSample delayed = x.stereo(x.delayed, i);
         const float a = 0.3f * early.left + 0.82f * delayed.left;
@@ -169,10 +182,16 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
         const StereoSample diffused =
             allRunning ? diffuseInput(c, reads, a, b, [&](int k, float in, float v) { return ap.commitRunning(k, in, v); })
                        : diffuseInput(c, reads, a, b, [&](int k, float in, float v) { return ap.commit(k, in, v); });
-        for (int first = 0; first < 8; first += V::kLanes) advanceWriteIndices<V>(ap, ap.inputDiffusers, first);
-        if (c.extraDiffusersOn) advanceWriteIndices<simd::Float4>(ap, ap.extraDiffusers, 8);
+        if (x.outputReadsTaken) {
+            for (int first = 0; first < kAllpassCount; first += W::kLanes) advanceWriteIndices<W>(ap, ap.everySlot, first);
+        } else {
+            for (int first = 0; first < 8; first += V::kLanes) advanceWriteIndices<V>(ap, ap.inputDiffusers, first);
+            if (c.extraDiffusersOn) advanceWriteIndices<simd::Float4>(ap, ap.extraDiffusers, 8);
+        }
         ChunkSignals::put(x.tankInput, i, diffused);
     }
+    // The output diffusers write from where they were: the output side moves them on.
+    for (int k = 12; k < kAllpassCount; ++k) ap.writeIndex[k] = writeIndex[k];
     saturateChunkForTank<V>(c, s.saturation, frames, x.tankInput);
 }
 
@@ -182,8 +201,8 @@ inline void runWetLevels(ReverbEngine& engine, const BlockConstants& c, BlockSta
     AllpassBank& ap = s.allpasses;
     const bool allRunning = ap.allRunning(0xF000u);
     for (int32_t i = 0; i < frames; ++i) {
-        alignas(64) float reads[kAllpassCount];
-        readAllpassLanes<Float4>(ap, ap.outputDiffusers, 12, reads);
+        float* reads = &x.allpassReads[kAllpassCount * i];
+        if (!x.outputReadsTaken) readAllpassLanes<Float4>(ap, ap.outputDiffusers, 12, reads);
         const StereoSample tank = x.stereo(x.tankOutput, i);
         float l;
         float r;
@@ -271,8 +290,10 @@ inline void runOutputs(ReverbEngine& engine, const BlockConstants& c, BlockState
 }  // namespace block_kernel
 
 /// Processes `frames` samples of a block whose constants are `c`; raises `blockPeak` to the
-/// largest wet and output magnitude. Audio thread.
-template <class V>
+/// largest wet and output magnitude. The tank and the allpass reads run on T lanes,
+/// everything else on V lanes.
+/// Audio thread.
+template <class V, class T = V>
 inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const float* inL, const float* inR, float* outL,
                           float* outR, int32_t frames, float& blockPeak) {
     using namespace block_kernel;
@@ -281,8 +302,8 @@ inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const f
     ChunkSignals x;
     for (int32_t first = 0; first < frames; first += kChunkFrames) {
         const int32_t n = std::min(kChunkFrames, frames - first);
-        runInputSide<V>(engine, c, state, inL + first, inR + first, n, x);
-        tankChunk<V>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
+        runInputSide<V, T>(engine, c, state, inL + first, inR + first, n, x);
+        tankChunk<T>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
         runWetLevels(engine, c, state, n, x);
         runPostEq(c, state, n, x);
         runOutputs(engine, c, state, first, n, x, outL + first, outR + first, blockPeak);

@@ -8,6 +8,7 @@
 #include "diagnostics/ping_body.h"
 #include "diagnostics/report_texts.h"
 #include "diagnostics/text_cuts.h"
+#include "platform/local_time.h"
 #include "tests/diagnostics/report_fixture.h"
 #include "tests/support/http_test_server.h"
 
@@ -123,6 +124,9 @@ TEST_F(ReportTest, TwoPressesInOneSecondReplaceTheReportAndAppendTwoRows) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::filesystem::remove_all(feedback());
         editor_.frame = gradientFrame();
+        // Both presses start as a new second begins, so that a busy machine has all of it for them.
+        const int64_t started = platform::unixTimeSeconds();
+        waitUntil([&] { return platform::unixTimeSeconds() != started; });
         const auto first = press();
         const auto second = press();
         if (first.facts.reportId != second.facts.reportId) continue;  // a second boundary fell between them

@@ -7,7 +7,10 @@
 //
 // Tolerance: every channel of every pixel within kTolerance levels of the reference. Cached layers
 // hold translucent drawing as premultiplied 8-bit colour and so round once more than drawing
-// straight into the frame; anything stale, missing or misplaced differs by far more.
+// straight into the frame (1 to 3 levels); the analyzer's trails and glow and the ripples are
+// rasterised from each pixel's distance to the line, whose edge pixels differ from an exact area
+// share by up to 0.06 of the stroke's opacity (at most 0.32: under 6 levels), a little more at
+// the graph's two ends. Anything stale, missing or misplaced differs by far more.
 //
 // NIMBRA_WRITE_REFERENCE_FRAMES=1 writes the pictures from the current code instead of comparing.
 #include <gtest/gtest.h>
@@ -30,7 +33,7 @@
 
 namespace {
 
-constexpr int kTolerance = 4;
+constexpr int kTolerance = 10;
 
 /// One live state of the editor.
 struct LiveScene {

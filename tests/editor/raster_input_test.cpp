@@ -125,6 +125,13 @@ TEST_F(RasterInput, TheCrosshairFollowsThePointerOverTheDisplayEvenWithTheAdvanc
     EXPECT_EQ(instance.interaction.crosshairActive, 0);
 }
 
+TEST_F(RasterInput, TheUpdateBadgeRunsTheUpdateCommandWhereItIsDrawn) {
+    press(1013, 33);  // inside the drawn badge, outside the vector frame's update button
+    EXPECT_EQ(surface.updateCommands, 1);
+    press(1099, 10);  // the vector frame's update button only
+    EXPECT_EQ(surface.updateCommands, 1);
+}
+
 TEST_F(RasterInput, TheReportButtonAndTheUpdateBadgeHoverWhereTheyAreDrawn) {
     move(925, 20);
     EXPECT_EQ(instance.interaction.hoverReportButton, 1);
