@@ -56,14 +56,8 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
     // The picture is the frame, bottom-up: its first stored pixel is the frame's bottom-left.
     const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
-    const auto pixelAt = [&](int x, int y) {
-        const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
-        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) |
-                                     static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                     static_cast<unsigned char>(bmp[at + 2]) << 16);
-    };
     for (const auto& [x, y] : {std::pair{0, 0}, {1179, 0}, {0, 739}, {1179, 739}, {600, 333}}) {
-        EXPECT_EQ(pixelAt(x, y), editor_.frame->at(x, y)) << x << "," << y;
+        EXPECT_EQ(report_fixture::bmpPixel(bmp, x, y), editor_.frame->at(x, y)) << x << "," << y;
     }
 
     EXPECT_EQ(editor_.clipboard, outcome.summary);

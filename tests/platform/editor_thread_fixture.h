@@ -17,7 +17,7 @@
 
 #include "platform/window.h"
 #include "tests/support/wait_until.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/x_server_suite.h"
 
 namespace editor_thread_fixture {
 
@@ -61,19 +61,8 @@ private:
     std::deque<std::function<void(platform::EditorWindow&)>> tasks_;
 };
 
-inline int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-class EditorThreadTest : public testing::Test {
+class EditorThreadTest : public test_support::XServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test_support::XvfbDisplay();
-        XSetErrorHandler(ignoreXErrors);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
         if (!server_->available()) GTEST_SKIP() << server_->skipReason();
         display_ = XOpenDisplay(nullptr);
@@ -130,14 +119,11 @@ protected:
         return focus;
     }
 
-    static test_support::XvfbDisplay* server_;
     Display* display_ = nullptr;
     bool hasTest_ = false;
     Window parent_ = 0;
     TaskEvents events_;
     std::unique_ptr<platform::EditorWindow> window_;
 };
-
-inline test_support::XvfbDisplay* EditorThreadTest::server_ = nullptr;
 
 }  // namespace editor_thread_fixture
