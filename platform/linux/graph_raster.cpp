@@ -20,6 +20,7 @@ struct GraphSegment {
     float dx, dy;
     float inverseLengthSquared;  ///< 0 for a point
     float slope;                 ///< dy / dx, 0 when vertical
+    float secant;                ///< √(1 + slope²), 0 when vertical
 };
 
 /// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
@@ -52,17 +53,17 @@ void nearerRows(const GraphSegment& s, float px, float firstY, int count, float*
     return std::clamp(0.5f + h - distance, 0.0f, 1.0f) - std::clamp(0.5f - h - distance, 0.0f, 1.0f);
 }
 
-// The rows the segment's band may touch in the pixel column band [x0, x1]: its y there, widened
-// by `reach`.
-void columnRows(const GraphSegment& s, float x0, float x1, float reach, float& low, float& high) {
-    float y0 = s.ay;
-    float y1 = s.by;
+// The rows the segment's band may touch on the pixel column at px: within `reach` of the
+// segment's line (a band reach·√(1 + slope²) high about it on the column) and of its y extent.
+void columnRows(const GraphSegment& s, float px, float reach, float& low, float& high) {
+    low = std::min(s.ay, s.by) - reach;
+    high = std::max(s.ay, s.by) + reach;
     if (s.dx > 0.0f) {
-        y0 = s.ay + (std::clamp(x0, s.ax, s.bx) - s.ax) * s.slope;
-        y1 = s.ay + (std::clamp(x1, s.ax, s.bx) - s.ax) * s.slope;
+        const float centre = s.ay + (px - s.ax) * s.slope;
+        const float half = reach * s.secant;
+        low = std::max(low, centre - half);
+        high = std::min(high, centre + half);
     }
-    low = std::min(y0, y1) - reach;
-    high = std::max(y0, y1) + reach;
 }
 
 bool isGraph(std::span<const Point> points) {
@@ -138,6 +139,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
         const float lengthSquared = s.dx * s.dx + s.dy * s.dy;
         s.inverseLengthSquared = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
         s.slope = s.dx > 0.0f ? s.dy / s.dx : 0.0f;
+        s.secant = s.dx > 0.0f ? std::sqrt(lengthSquared) / s.dx : 0.0f;
         segments.push_back(s);
     }
 
@@ -172,7 +174,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                 const GraphSegment& segment = segments[i];
                 float low = 0.0f;
                 float high = 0.0f;
-                columnRows(segment, px - reach, px + reach, reach, low, high);
+                columnRows(segment, px, reach, low, high);
                 const int from = std::max(target.clipTop, static_cast<int>(std::floor(low)));
                 const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(high)));
                 if (from > to) continue;
