@@ -75,7 +75,8 @@ void drawEclipseRipples(VectorCanvas& canvas, const EqDisplayModel& model) {
         const float r = kEclipseRimRadius + ripple.radius * 0.5f;
         const float band = (0.45f * u + 0.55f) * 7.0f;
         for (const float start : {200.0f, 20.0f}) {
-            canvas.strokeArc(kEclipseCentre, r, start * kRadians, 140.0f * kRadians, withAlpha(colour, 0.24f * a), band);
+            canvas.strokeArc(kEclipseCentre, r, start * kRadians, 140.0f * kRadians, withAlpha(colour, 0.24f * a),
+                             band);
             canvas.strokeArc(kEclipseCentre, r, (start + 8.0f) * kRadians, 124.0f * kRadians,
                              withAlpha(colour, 0.8f * a), 1.4f);
         }

@@ -516,14 +516,15 @@ PremultipliedColour paintAtHeight(const Paint& paint, float y) {
                 continue;
             }
             const float u = (t - from.position) / (to.position - from.position);
-            c = Colour{from.colour.r + u * (to.colour.r - from.colour.r), from.colour.g + u * (to.colour.g - from.colour.g),
-                       from.colour.b + u * (to.colour.b - from.colour.b), from.colour.a + u * (to.colour.a - from.colour.a)};
+            auto mix = [u](float a, float b) { return a + u * (b - a); };
+            c = Colour{mix(from.colour.r, to.colour.r), mix(from.colour.g, to.colour.g), mix(from.colour.b, to.colour.b),
+                       mix(from.colour.a, to.colour.a)};
             break;
         }
     }
     const auto a = static_cast<float>(clamp01(c.a));
-    return PremultipliedColour{255.0f * a, 255.0f * static_cast<float>(clamp01(c.r)) * a,
-                               255.0f * static_cast<float>(clamp01(c.g)) * a, 255.0f * static_cast<float>(clamp01(c.b)) * a};
+    auto channel = [a](float v) { return 255.0f * static_cast<float>(clamp01(v)) * a; };
+    return PremultipliedColour{255.0f * a, channel(c.r), channel(c.g), channel(c.b)};
 }
 
 }  // namespace
@@ -570,7 +571,8 @@ void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, 
         rows.resize(static_cast<size_t>(t.clipBottom - t.clipTop));
         for (int y = t.clipTop; y < t.clipBottom; ++y) {
             // Gradients are taken at pixel centres.
-            rows[static_cast<size_t>(y - t.clipTop)] = paintAtHeight(paint, static_cast<float>(y) + 0.5f - access.offsetY);
+            const float userY = static_cast<float>(y) + 0.5f - access.offsetY;
+            rows[static_cast<size_t>(y - t.clipTop)] = paintAtHeight(paint, userY);
         }
         if (linux_impl::fillUnderGraph(t, toDevice(points, access.offsetX, access.offsetY), baseline + access.offsetY,
                                        rows)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <xmmintrin.h>
@@ -21,9 +20,9 @@ struct GraphSegment {
     float dx, dy;
     float inverseLengthSquared;  ///< 0 for a point
     float slope;                 ///< dy / dx, 0 when vertical
+    float secant;                ///< √(1 + slope²), 0 when vertical
 };
 
-/// Squared distance from (px, py) to the segment.
 /// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
 /// (px, firstY + k), four rows at a time; the last group may write up to three cells past count.
 void nearerRows(const GraphSegment& s, float px, float firstY, int count, float* cells) {
@@ -54,17 +53,17 @@ void nearerRows(const GraphSegment& s, float px, float firstY, int count, float*
     return std::clamp(0.5f + h - distance, 0.0f, 1.0f) - std::clamp(0.5f - h - distance, 0.0f, 1.0f);
 }
 
-// The rows the segment's band may touch in the pixel column band [x0, x1]: its y there, widened
-// by `reach`.
-void columnRows(const GraphSegment& s, float x0, float x1, float reach, float& low, float& high) {
-    float y0 = s.ay;
-    float y1 = s.by;
+// The rows the segment's band may touch on the pixel column at px: within `reach` of the
+// segment's line (a band reach·√(1 + slope²) high about it on the column) and of its y extent.
+void columnRows(const GraphSegment& s, float px, float reach, float& low, float& high) {
+    low = std::min(s.ay, s.by) - reach;
+    high = std::max(s.ay, s.by) + reach;
     if (s.dx > 0.0f) {
-        y0 = s.ay + (std::clamp(x0, s.ax, s.bx) - s.ax) * s.slope;
-        y1 = s.ay + (std::clamp(x1, s.ax, s.bx) - s.ax) * s.slope;
+        const float centre = s.ay + (px - s.ax) * s.slope;
+        const float half = reach * s.secant;
+        low = std::max(low, centre - half);
+        high = std::min(high, centre + half);
     }
-    low = std::min(y0, y1) - reach;
-    high = std::max(y0, y1) + reach;
 }
 
 bool isGraph(std::span<const Point> points) {
@@ -98,7 +97,16 @@ uint32_t packed(const PremultipliedColour& c) {
     return s + scaleChannels(pixel, 255 - (s >> 24));
 }
 
-[[gnu::always_inline]] inline uint32_t coverageByte(float coverage) { return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f); }
+[[gnu::always_inline]] inline uint32_t coverageByte(float coverage) {
+    return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+/// A colour with straight components as a packed premultiplied pixel (anything not finite as 0).
+uint32_t packedColour(Colour c) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    const float alpha = unit(c.a);
+    return packed({255.0f * alpha, 255.0f * unit(c.r) * alpha, 255.0f * unit(c.g) * alpha, 255.0f * unit(c.b) * alpha});
+}
 
 }  // namespace
 
@@ -114,10 +122,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     for (size_t p = 0; p < pens.size(); ++p) {
         const GraphPen& pen = pens[p];
         if (!(pen.width > 0.0f) || !std::isfinite(pen.width)) return false;
-        const float alpha = std::isfinite(pen.colour.a) ? std::clamp(pen.colour.a, 0.0f, 1.0f) : 0.0f;
-        auto channel = [&](float c) { return 255.0f * (std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) : 0.0f) * alpha; };
-        inks[p] = Ink{0.5f * pen.width,
-                      packed({255.0f * alpha, channel(pen.colour.r), channel(pen.colour.g), channel(pen.colour.b)})};
+        inks[p] = Ink{0.5f * pen.width, packedColour(pen.colour)};
         widest = std::max(widest, inks[p].h);
     }
 
@@ -134,6 +139,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
         const float lengthSquared = s.dx * s.dx + s.dy * s.dy;
         s.inverseLengthSquared = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
         s.slope = s.dx > 0.0f ? s.dy / s.dx : 0.0f;
+        s.secant = s.dx > 0.0f ? std::sqrt(lengthSquared) / s.dx : 0.0f;
         segments.push_back(s);
     }
 
@@ -168,7 +174,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                 const GraphSegment& segment = segments[i];
                 float low = 0.0f;
                 float high = 0.0f;
-                columnRows(segment, px - reach, px + reach, reach, low, high);
+                columnRows(segment, px, reach, low, high);
                 const int from = std::max(target.clipTop, static_cast<int>(std::floor(low)));
                 const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(high)));
                 if (from > to) continue;
@@ -189,7 +195,8 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                 float& d2 = nearest[row - target.clipTop];
                 if (d2 < reachSquared) {
                     const float distance = std::sqrt(d2);
-                    auto* at = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+                    auto* at =
+                        reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
                     uint32_t pixel = *at;
                     for (size_t p = 0; p < pens.size(); ++p) {
                         const float coverage = bandCoverage(distance, inks[p].h);
@@ -212,8 +219,7 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
     }
     // Whole columns whose centres lie within the graph's span.
     const int firstColumn = std::max(target.clipLeft, static_cast<int>(std::ceil(points.front().x - 0.5f)));
-    const int lastColumn =
-        std::min(target.clipRight - 1, static_cast<int>(std::floor(points.back().x - 0.5f)));
+    const int lastColumn = std::min(target.clipRight - 1, static_cast<int>(std::floor(points.back().x - 0.5f)));
     const int lastRow = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(baseline)) - 1);
     constexpr int kBlock = 16;
     std::array<float, kBlock> graphY{};
@@ -264,10 +270,8 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
         target.data == nullptr) {
         return false;
     }
-    const float alpha = std::isfinite(colour.a) ? std::clamp(colour.a, 0.0f, 1.0f) : 0.0f;
-    if (alpha <= 0.0f || sweepRadians == 0.0f) return true;
-    auto channel = [&](float c) { return 255.0f * (std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) : 0.0f) * alpha; };
-    const uint32_t source = packed({255.0f * alpha, channel(colour.r), channel(colour.g), channel(colour.b)});
+    const uint32_t source = packedColour(colour);
+    if ((source >> 24) == 0 || sweepRadians == 0.0f) return true;
 
     // A clockwise sweep from `from` to `to` whatever the sign asked.
     float from = startRadians;
@@ -307,7 +311,8 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
     const int clipLeft = std::max(target.clipLeft, static_cast<int>(std::floor(boxLeft - widen)));
     const int clipRight = std::min(target.clipRight - 1, static_cast<int>(std::ceil(boxRight + widen)));
     const float capReachSquared = widen * widen;
-    const int firstRow = std::max(target.clipTop, static_cast<int>(std::floor(std::max(centre.y - outer, boxTop - widen))));
+    const int firstRow =
+        std::max(target.clipTop, static_cast<int>(std::floor(std::max(centre.y - outer, boxTop - widen))));
     const int lastRow =
         std::min(target.clipBottom - 1, static_cast<int>(std::ceil(std::min(centre.y + outer, boxBottom + widen))));
     for (int row = firstRow; row <= lastRow; ++row) {

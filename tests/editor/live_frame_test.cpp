@@ -41,12 +41,12 @@ struct LiveScene {
     int theme;
     bool advanced;
     bool freeze;
-    bool spectrum;       ///< the analyzer layer on
-    int time;            ///< drives the spectrum, its history and the meters
-    int rippleCount;     ///< active ripples, at staggered stages of their travel
+    bool spectrum;    ///< the analyzer layer on
+    int time;         ///< drives the spectrum, its history and the meters
+    int rippleCount;  ///< active ripples, at staggered stages of their travel
     float tailLevel;
     float transientPulse;
-    int crosshairX;      ///< 0: no crosshair
+    int crosshairX;  ///< 0: no crosshair
     int crosshairY;
 };
 
@@ -175,13 +175,15 @@ std::vector<uint32_t> readReference(const std::filesystem::path& path) {
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        largest =
+            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     }
     return largest;
 }
 
 /// Compares a frame with its reference; on failure says how much differs and where the worst is.
-::testing::AssertionResult matchesReference(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& reference) {
+::testing::AssertionResult matchesReference(const std::vector<uint32_t>& frame,
+                                            const std::vector<uint32_t>& reference) {
     if (reference.size() != frame.size()) return ::testing::AssertionFailure() << "no readable reference picture";
     int worst = 0;
     size_t worstAt = 0;
@@ -196,8 +198,8 @@ int channelDifference(uint32_t a, uint32_t b) {
     }
     if (over == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << over << " pixels differ by more than " << kTolerance << " levels; worst "
-                                         << worst << " at (" << worstAt % kEditorWidth << ", "
-                                         << worstAt / kEditorWidth << ")";
+                                         << worst << " at (" << worstAt % kEditorWidth << ", " << worstAt / kEditorWidth
+                                         << ")";
 }
 
 bool writingReferences() {

@@ -31,7 +31,8 @@ constexpr int kHeight = 200;
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        largest =
+            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     }
     return largest;
 }
@@ -56,7 +57,8 @@ std::vector<Point> wavyGraph() {
     std::vector<Point> points;
     for (int i = 0; i <= 64; ++i) {
         const float x = 10.0f + 4.3f * static_cast<float>(i);
-        const float y = 100.0f + 60.0f * std::sin(0.35f * static_cast<float>(i)) * std::cos(0.11f * static_cast<float>(i)) +
+        const float y = 100.0f +
+                        60.0f * std::sin(0.35f * static_cast<float>(i)) * std::cos(0.11f * static_cast<float>(i)) +
                         (i > 40 && i < 48 ? -30.0f : 0.0f);
         points.push_back({x, y});
     }
@@ -76,8 +78,8 @@ Path asPath(const std::vector<Point>& points) {
 }
 
 // The pens of a spectrum trail and glow: translucent, a wide one under a narrow one.
-const std::array<GraphPen, 2> kPens{{{platform::colour255(232, 186, 118, 0.32f), 7.0f},
-                                     {platform::colour255(255, 240, 212, 0.2f), 1.25f}}};
+const std::array<GraphPen, 2> kPens{
+    {{platform::colour255(232, 186, 118, 0.32f), 7.0f}, {platform::colour255(255, 240, 212, 0.2f), 1.25f}}};
 
 TEST(GraphRaster, AGraphStrokeDrawsWhatThePathStrokeDraws) {
     // Along the line a pixel's coverage is within 0.06 of its exact share; at the sharp corners
@@ -100,13 +102,16 @@ TEST(GraphRaster, ARingArcDrawsWhatThePathArcDraws) {
     struct Arc {
         float startDeg, sweepDeg, radius, width;
     };
-    const std::vector<Arc> arcs{{200.0f, 140.0f, 80.0f, 6.0f}, {20.0f, 124.0f, 120.0f, 1.4f}, {-30.0f, 250.0f, 60.0f, 3.0f}};
+    const std::vector<Arc> arcs{
+        {200.0f, 140.0f, 80.0f, 6.0f}, {20.0f, 124.0f, 120.0f, 1.4f}, {-30.0f, 250.0f, 60.0f, 3.0f}};
     for (const Arc& arc : arcs) {
         const Paint paint = platform::colour255(238, 190, 120, 0.3f);
         const float start = arc.startDeg * 3.14159265f / 180.0f;
         const float sweep = arc.sweepDeg * 3.14159265f / 180.0f;
         EXPECT_LE(largestDifference(
-                      [&](VectorCanvas& c) { c.strokeArc({150.0f, 110.0f}, arc.radius, start, sweep, paint, arc.width); },
+                      [&](VectorCanvas& c) {
+                          c.strokeArc({150.0f, 110.0f}, arc.radius, start, sweep, paint, arc.width);
+                      },
                       [&](VectorCanvas& c) {
                           c.VectorCanvas::strokeArc({150.0f, 110.0f}, arc.radius, start, sweep, paint, arc.width);
                       }),
@@ -158,7 +163,9 @@ TEST(GraphRaster, TheFastVerbsKeepToTheClipAndTheTransform) {
     const std::vector<Point> graph = wavyGraph();
     const std::vector<std::function<void(VectorCanvas&)>> drawings{
         [&](VectorCanvas& c) { c.strokeGraph(graph, kPens); },
-        [&](VectorCanvas& c) { c.strokeArc({100.0f, 100.0f}, 70.0f, 3.5f, 2.4f, platform::colour255(255, 255, 255, 0.5f), 5.0f); },
+        [&](VectorCanvas& c) {
+            c.strokeArc({100.0f, 100.0f}, 70.0f, 3.5f, 2.4f, platform::colour255(255, 255, 255, 0.5f), 5.0f);
+        },
         [&](VectorCanvas& c) { c.fillUnderGraph(graph, 190.0f, platform::colour255(255, 255, 255, 0.5f)); },
     };
     for (size_t d = 0; d < drawings.size(); ++d) {
