@@ -28,12 +28,6 @@ platform::FramePixels gradientFrame() {
     return frame;
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
     editor_.frame = gradientFrame();
     const auto outcome = press();
@@ -116,8 +110,11 @@ TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
     EXPECT_NE(json.find("quote \\\" backslash \\\\ tab  CRLF\\nUTF-8 caf  end\\n\",\n"), std::string::npos) << json;
     EXPECT_EQ(json.find('\r'), std::string::npos);
     const std::string last240(diagnostics::lastCharacters(tail, 240));
-    EXPECT_NE(outcome.summary.find("- **Host Shield Log**: `" + last240 + "`\n\n"), std::string::npos);
-    EXPECT_EQ(count(outcome.summary, "x"), count(last240, "x")) << "only the last 240 characters";
+    const std::string logLine = "- **Host Shield Log**: `";
+    const std::size_t logStart = outcome.summary.find(logLine);
+    ASSERT_NE(logStart, std::string::npos);
+    EXPECT_EQ(outcome.summary.substr(logStart + logLine.size(), last240.size() + 3), last240 + "`\n\n")
+        << "only the last 240 characters";
 }
 
 TEST_F(ReportTest, TwoPressesInOneSecondReplaceTheReportAndAppendTwoRows) {
