@@ -87,7 +87,10 @@ TEST(GraphRaster, AGraphStrokeDrawsWhatThePathStrokeDraws) {
     // With these pens (opacity 0.32 over 0.2) that is 8 and 16 levels at most.
     std::vector<Point> smooth = wavyGraph();
     for (size_t i = 41; i < 48; ++i) smooth[i].y += 30.0f;
-    for (const auto& [graph, tolerance] : {std::pair{smooth, 8}, std::pair{wavyGraph(), 16}}) {
+    for (const auto& entry : {std::pair{smooth, 8}, std::pair{wavyGraph(), 16}}) {
+        // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
+        const std::vector<Point>& graph = entry.first;
+        const int tolerance = entry.second;
         EXPECT_LE(largestDifference([&](VectorCanvas& c) { c.strokeGraph(graph, kPens); },
                                     [&](VectorCanvas& c) {
                                         for (const GraphPen& pen : kPens) {
