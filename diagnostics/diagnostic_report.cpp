@@ -36,8 +36,8 @@ void createReportFolders(const std::string& appData, const std::string& feedback
     platform::createFolder((feedbackFolder + "/screenshots").c_str());
 }
 
-void writeText(const std::string& path, const std::string& text) {
-    platform::replaceFile(path.c_str(), text.data(), text.size());
+bool writeText(const std::string& path, const std::string& text) {
+    return platform::replaceFile(path.c_str(), text.data(), text.size());
 }
 
 // The ping runs on its own; only the decision is the report's.
@@ -107,7 +107,7 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     const std::string reportName = "reports/" + facts.reportId + ".json";
     facts.reportPath = folder.empty() ? reportName : folder + "/" + reportName;
     if (!folder.empty()) {
-        writeText(facts.reportPath, reportJson(facts));
+        outcome.reportSaved = writeText(facts.reportPath, reportJson(facts));
         const std::string row = logRow(facts);
         platform::appendToFile((folder + "/FEEDBACK_LOG.md").c_str(), row.data(), row.size());
     }
@@ -120,8 +120,10 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     outcome.pingWorkerStarted = startPing(facts, developer, cooldown, relay);
 
     const std::string status = statusLine(cooldown, !relay.empty());
-    const std::string savedTo =
-        developer ? "feedback_inbox/" + reportName : pathForDisplay(facts.reportPath, platform::homeFolder());
+    // The box never points at a report that is not there.
+    const std::string savedTo = !outcome.reportSaved ? std::string(kReportNotSaved)
+                                : developer          ? "feedback_inbox/" + reportName
+                                                     : pathForDisplay(facts.reportPath, platform::homeFolder());
     outcome.message = messageText(outcome.variant, status, facts.reportId, savedTo);
     outcome.answeredYes = editor.askYesNo(kMessageBoxTitle, outcome.message);
     if (outcome.answeredYes) openReportsFolder(outcome, developerFolder);

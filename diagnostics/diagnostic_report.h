@@ -34,6 +34,7 @@ struct ReportOutcome {
     ReportFacts facts;
     std::string summary;
     std::string message;
+    bool reportSaved = false;  ///< the report JSON was written
     bool clipboardSet = false;
     bool pingWorkerStarted = false;
     bool answeredYes = false;

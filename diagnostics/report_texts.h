@@ -12,6 +12,8 @@ namespace diagnostics {
 
 inline constexpr std::string_view kHostText = "VST2 / VST3 Host DAW";
 inline constexpr std::string_view kNoScreenshot = "None";
+/// Where the message box says the report is when its file could not be written.
+inline constexpr std::string_view kReportNotSaved = "nowhere (the report file could not be written)";
 
 /// The facts a report is written from.
 struct ReportFacts {

@@ -63,6 +63,7 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
               diagnostics::messageText(diagnostics::ReportVariant::normal,
                                        "• Diagnostics saved locally & ready to paste anywhere with Ctrl+V.\n", id,
                                        "~/.config/NimbraAudio/Feedback/reports/" + id + ".json"));
+    EXPECT_TRUE(outcome.reportSaved);
     EXPECT_FALSE(outcome.pingWorkerStarted) << "no relay: nothing to send";
     EXPECT_TRUE(starts().empty()) << "No opens nothing";
 }
@@ -82,6 +83,15 @@ TEST_F(ReportTest, WithoutAFrameTheScreenshotIsNoneAndFailedFilesAreSkipped) {
     outcome = press();
     EXPECT_EQ(outcome.facts.screenshot, "None");
     EXPECT_EQ(editor_.boxes, 2) << "the message box comes in every case";
+
+    // Nor can the reports folder: the box does not claim a report that is not there.
+    std::filesystem::remove_all(feedback() / "reports");
+    writeWhole(feedback() / "reports", "a file where the folder should be");
+    outcome = press();
+    EXPECT_FALSE(outcome.reportSaved);
+    EXPECT_NE(editor_.boxText.find("• Saved to:  nowhere (the report file could not be written)\n"), std::string::npos)
+        << editor_.boxText;
+    EXPECT_EQ(editor_.boxes, 3);
 }
 
 TEST_F(ReportTest, WithoutAnyFolderTheSummaryAndTheBoxStillCome) {
@@ -94,6 +104,8 @@ TEST_F(ReportTest, WithoutAnyFolderTheSummaryAndTheBoxStillCome) {
     EXPECT_EQ(editor_.boxes, 1);
     EXPECT_NE(editor_.boxText.find("• Diagnostics saved locally"), std::string::npos)
         << "no folder: allowed, nothing recorded";
+    EXPECT_FALSE(outcome.reportSaved);
+    EXPECT_NE(editor_.boxText.find(diagnostics::kReportNotSaved), std::string::npos) << editor_.boxText;
 }
 
 TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
