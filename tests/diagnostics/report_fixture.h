@@ -15,6 +15,7 @@
 
 #include "diagnostics/diagnostic_report.h"
 #include "diagnostics/ping_body.h"
+#include "tests/support/private_home.h"
 #include "tests/support/saved_variable.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/whole_file.h"
@@ -88,24 +89,16 @@ public:
 class ReportEnvironment {
 public:
     ReportEnvironment() {
-        std::string pattern = (fs::temp_directory_path() / "nimbra-report-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
-        home_ = root_ / "home";
-        fs::create_directories(home_);
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
         const fs::path bin = root_ / "bin";
         for (const char* program : {"xdg-open", "python3"}) {
             // One write per start, so that programs started together never mix their lines.
             writeWhole(bin / program, "#!/bin/sh\nline=$(basename \"$0\")\nfor a in \"$@\"; do line=\"$line $a\"; done\n"
-                                    "echo \"$line\" >> \"$NIMBRA_TEST_STARTS\"\n");
+                                      "echo \"$line\" >> \"$NIMBRA_TEST_STARTS\"\n");
             fs::permissions(bin / program, fs::perms::owner_all);
         }
         setenv("NIMBRA_TEST_STARTS", (root_ / "starts.txt").c_str(), 1);
         setenv("PATH", (bin.string() + ":" + savedPath_.saved().value_or("/usr/bin:/bin")).c_str(), 1);
     }
-    ~ReportEnvironment() { fs::remove_all(root_); }
     ReportEnvironment(const ReportEnvironment&) = delete;
     ReportEnvironment& operator=(const ReportEnvironment&) = delete;
 
@@ -125,12 +118,11 @@ public:
     }
 
 protected:
-    testing_support::SavedVariable savedHome_{"HOME"};
-    testing_support::SavedVariable savedConfigHome_{"XDG_CONFIG_HOME"};
-    testing_support::SavedVariable savedPath_{"PATH"};
     testing_support::SavedVariable savedStarts_{"NIMBRA_TEST_STARTS"};
-    fs::path root_;
-    fs::path home_;
+    testing_support::SavedVariable savedPath_{"PATH"};  // as it was before the private home
+    testing_support::PrivateHome privateHome_{"nimbra-report"};
+    const fs::path& root_ = privateHome_.root();
+    const fs::path& home_ = privateHome_.home();
 };
 
 /// A report test with the editor stand-in.

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "tests/support/saved_variable.h"
+#include "tests/support/private_home.h"
 #include "tests/support/whole_file.h"
 
 namespace update_test {
@@ -25,27 +23,15 @@ template <class Base = testing::Test>
 class PrivateHomeOn : public Base {
 protected:
     void SetUp() override {
-        savedHome_.emplace("HOME");
-        savedConfig_.emplace("XDG_CONFIG_HOME");
-        savedPath_.emplace("PATH");
-        root_ = std::filesystem::temp_directory_path() /
-                ("nimbra-update-" + std::to_string(getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        home_ = root_ / "home";
-        config_ = home_ / ".config";
-        std::filesystem::create_directories(config_);
-        setenv("HOME", home_.c_str(), 1);
+        privateHome_.emplace("nimbra-update");
+        root_ = privateHome_->root();
+        home_ = privateHome_->home();
+        config_ = privateHome_->appData();
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     }
-    void TearDown() override {
-        std::filesystem::remove_all(root_);
-        savedHome_.reset();
-        savedConfig_.reset();
-        savedPath_.reset();
-    }
+    void TearDown() override { privateHome_.reset(); }
 
     std::filesystem::path nimbraFolder() const { return config_ / "NimbraAudio"; }
     std::filesystem::path developerFolder() const { return home_ / "QuarryScratch"; }
@@ -59,9 +45,7 @@ protected:
     std::filesystem::path config_;
 
 private:
-    std::optional<testing_support::SavedVariable> savedHome_;
-    std::optional<testing_support::SavedVariable> savedConfig_;
-    std::optional<testing_support::SavedVariable> savedPath_;
+    std::optional<testing_support::PrivateHome> privateHome_;
 };
 
 using PrivateHome = PrivateHomeOn<>;
