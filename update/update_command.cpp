@@ -1,6 +1,7 @@
 #include "update/update_command.h"
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include "platform/clock.h"
@@ -60,10 +61,17 @@ int32_t EditorUpdateDialogs::showFallbackBox(std::string_view caption, std::stri
 
 void EditorUpdateDialogs::runWork(const std::function<void()>& work) {
     std::atomic<bool> finished{false};
+    std::exception_ptr failure;
     std::thread worker;
     try {
         worker = std::thread([&] {
-            work();
+            // An exception leaving the thread would end the host's process: it is handed to the
+            // editor thread instead, as if the work had run there.
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
             finished.store(true, std::memory_order_release);
             window_.wake();
         });
@@ -73,6 +81,7 @@ void EditorUpdateDialogs::runWork(const std::function<void()>& work) {
     }
     platform::waitInEditorLoop(window_, [&] { return finished.load(std::memory_order_acquire); });
     worker.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::string fallbackBoxText(const std::string& pluginName, const std::string& installedVersion) {

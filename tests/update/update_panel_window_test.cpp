@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/modal_panel.h"
 #include "tests/support/x_server_suite.h"
@@ -190,6 +191,19 @@ TEST_F(UpdatePanelWindow, NetworkWorkRunsWhileTheEditorGoesOnTicking) {
     release = true;
     EXPECT_TRUE(waitUntil([&] { return returned.load(); }));
     EXPECT_TRUE(workDone.load());
+}
+
+TEST_F(UpdatePanelWindow, WorkThatThrowsHandsItsExceptionToTheEditorThread) {
+    std::atomic<bool> caught{false};
+    events_.post([&](platform::EditorWindow& window) {
+        NimbraUpdateShield::EditorUpdateDialogs dialogs(window);
+        try {
+            dialogs.runWork([] { throw std::runtime_error("no memory for the manifest"); });
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+    });
+    EXPECT_TRUE(waitUntil([&] { return caught.load(); })) << "the worker's exception reached the editor thread";
 }
 
 }  // namespace
