@@ -115,4 +115,8 @@ bool appendToFile(const char* path, const void* data, std::size_t size) noexcept
     return ok;
 }
 
+bool appendTextToFile(const char* path, const char* text, std::size_t size) noexcept {
+    return appendToFile(path, text, size);
+}
+
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include "platform/fault_trap.h"
 
 #include <windows.h>
-#include <malloc.h>
 #include <xmmintrin.h>
 
 #include <atomic>
@@ -173,6 +172,30 @@ LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// After an overflow the stack's guard page is used up, and a second overflow would run past the
+// end of the reservation unannounced. The guard goes back where a fresh stack's last one sits:
+// one page above the reservation's never-committed bottom page and the thread's guaranteed
+// space, which the next overflow's dispatch then runs in. (The C runtime's _resetstkoflw guards
+// the page of its own caller's frame instead, which can lie inside the stack in use.)
+void rearmStackGuard() {
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const ULONG_PTR page = system.dwPageSize;
+    ULONG guarantee = 0;
+    SetThreadStackGuarantee(&guarantee);  // a zero request only reads the current guarantee
+    const ULONG_PTR guaranteed = guarantee > 2 * page ? (guarantee + page - 1) / page * page : 2 * page;
+    const ULONG_PTR guard = low + page + guaranteed;
+    const auto here = reinterpret_cast<ULONG_PTR>(&guard);
+    if (guard + 2 * page >= here) return;  // too close to the frames in use
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(reinterpret_cast<void*>(guard), &region, sizeof region) == 0 || region.State != MEM_COMMIT) return;
+    DWORD previous = 0;
+    VirtualProtect(reinterpret_cast<void*>(guard), page, PAGE_READWRITE | PAGE_GUARD, &previous);
+}
+
 }  // namespace
 
 }  // namespace platform
@@ -199,6 +222,11 @@ void installFaultTrap() {
     if (g_installed.load(std::memory_order_relaxed)) return;
     // Load the time-zone data now, so the first fault record does not have to.
     _tzset();
+    // The handler stays registered for the life of the process, so the module that holds it must
+    // stay loaded too, whatever FreeLibrary calls the host makes (the Linux build's nodelete).
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&onStackOverflow), &self);
     AddVectoredExceptionHandler(1, onStackOverflow);
     g_installed.store(true, std::memory_order_release);
 }
@@ -221,7 +249,7 @@ bool runTrapped(TrappedFunction function, void* context, FaultInfo& out) {
     }
     // The body's floating-point mode is not the caller's.
     _mm_setcsr(mxcsr);
-    if (frame.stackOverflow) _resetstkoflw();
+    if (frame.stackOverflow) rearmStackGuard();
     return false;
 }
 

@@ -112,4 +112,37 @@ bool appendToFile(const char* path, const void* data, std::size_t size) noexcept
     return ok;
 }
 
+namespace {
+
+// Copies text from `next` on into `out` with every LF as CR LF, as far as it fits; returns the
+// bytes written and advances `next`.
+std::size_t withCrLf(const char* text, std::size_t size, std::size_t& next, char* out, std::size_t capacity) {
+    std::size_t used = 0;
+    for (; next < size && used + 2 <= capacity; ++next) {
+        if (text[next] == '\n') out[used++] = '\r';
+        out[used++] = text[next];
+    }
+    return used;
+}
+
+}  // namespace
+
+bool appendTextToFile(const char* path, const char* text, std::size_t size) noexcept {
+    // A fault record fits the buffer and so still goes out in one write.
+    char translated[8192];
+    std::size_t next = 0;
+    std::size_t used = withCrLf(text, size, next, translated, sizeof translated);
+    if (next == size) return appendToFile(path, translated, used);
+    const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = writeAll(file, translated, used);
+    while (ok && next < size) {
+        used = withCrLf(text, size, next, translated, sizeof translated);
+        ok = writeAll(file, translated, used);
+    }
+    CloseHandle(file);
+    return ok;
+}
+
 }  // namespace platform
