@@ -1,14 +1,17 @@
 // Speed of VST2 plug-ins side by side, through the same host code as the nimbraverb tool (the
 // real boundary: VSTPluginMain, effOpen, the rate and block size, resume, processReplacing).
-// Every plug-in gets the same stereo noise; within each round every configuration renders in
-// turn (starting one further each round), so a change of the machine's load touches all alike.
+// Every plug-in gets the same stereo noise. Within each round every configuration renders in
+// turn (starting one further each round), each right after the first configuration named, so
+// that every ratio is taken from two renders moments apart: a change of the machine's load
+// touches both alike.
 //
 //   peer_bench [--seconds S] [--rounds N] [--block N] [--rate HZ] [--programs all|LIST] [--eq24]
 //              PLUGIN.so [PLUGIN.so ...]
 //
 // Our plug-in (unique ID 'NVER') runs each program of LIST (default all, ranked slowest first)
 // and, with --eq24, Hall with all 24 post-EQ bands in use; any other plug-in runs at its
-// defaults. The ratio column is each real-time factor over that of the first plug-in named.
+// defaults. The ratio column is the median, over the rounds, of each real-time factor over that
+// of the first plug-in named in the render just before it.
 // Pin the process to one core (taskset -c N) for repeatable figures.
 
 #include <algorithm>
@@ -46,8 +49,10 @@ struct Contestant {
     std::string label;
     size_t named = 0;  ///< which plug-in named, in order
     std::unique_ptr<host::LoadedPlugin> plugin;
-    std::vector<double> nsPerFrame;  ///< one per round
-    double median = 0.0;
+    std::vector<double> nsPerFrame;  ///< one per render
+    std::vector<double> ratios;      ///< one per round: its real-time factor over the reference's
+    double median = 0.0;             ///< ns per frame
+    double ratio = 0.0;              ///< median of the ratios
 };
 
 // Fixed-seed noise in -0.5..0.5, the same for every plug-in.
@@ -120,7 +125,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
         auto first = open(path, settings);
         if (!first) return false;
         if (first->effect()->uniqueID != kNimbraId) {
-            contestants.push_back({label + " (defaults)", named, std::move(first), {}, 0.0});
+            contestants.push_back({label + " (defaults)", named, std::move(first), {}, {}, 0.0, 0.0});
             continue;
         }
         first.reset();
@@ -134,7 +139,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
             plugin->dispatch(effSetProgram, 0, program);
             contestants.push_back({label + " program " + std::to_string(program) + " \"" +
                                        plugin->dispatchText(effGetProgramName) + "\"",
-                                   named, std::move(plugin), {}, 0.0});
+                                   named, std::move(plugin), {}, {}, 0.0, 0.0});
         }
         if (settings.eq24) {
             auto plugin = open(path, settings);
@@ -144,7 +149,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
                 std::fprintf(stderr, "peer_bench: %s refused the 24-band state\n", path.c_str());
                 return false;
             }
-            contestants.push_back({label + " 24 post-EQ bands (program 3)", named, std::move(plugin), {}, 0.0});
+            contestants.push_back({label + " 24 post-EQ bands (program 3)", named, std::move(plugin), {}, {}, 0.0, 0.0});
         }
     }
     return !contestants.empty();
@@ -252,31 +257,44 @@ int main(int argc, char** argv) {
                 contestants.size(), settings.rounds, settings.seconds, static_cast<double>(settings.rate), settings.block);
     std::fflush(stdout);
     for (Contestant& c : contestants) render(*c.plugin, left, right, frames / 4 + 1, settings.block, buffers);  // warm up
+    Contestant& reference = contestants.front();
+    const auto timed = [&](Contestant& c) {
+        const double ns = render(*c.plugin, left, right, frames, settings.block, buffers) / static_cast<double>(frames);
+        c.nsPerFrame.push_back(ns);
+        return ns;
+    };
+    const size_t others = contestants.size() - 1;
     for (int round = 0; round < settings.rounds; ++round) {
-        for (size_t k = 0; k < contestants.size(); ++k) {
-            Contestant& c = contestants[(k + static_cast<size_t>(round)) % contestants.size()];
-            const double ns = render(*c.plugin, left, right, frames, settings.block, buffers);
-            c.nsPerFrame.push_back(ns / static_cast<double>(frames));
+        reference.ratios.push_back(1.0);
+        if (others == 0) timed(reference);
+        for (size_t k = 0; k < others; ++k) {
+            Contestant& c = contestants[1 + (k + static_cast<size_t>(round)) % others];
+            const double referenceNs = timed(reference);
+            c.ratios.push_back(referenceNs / timed(c));
         }
         std::fprintf(stderr, "\rround %d of %d", round + 1, settings.rounds);
     }
     std::fprintf(stderr, "\n");
 
     const auto realTime = [&](double nsPerFrame) { return 1e9 / (nsPerFrame * static_cast<double>(settings.rate)); };
-    for (Contestant& c : contestants) c.median = medianOf(c.nsPerFrame);
-    const double reference = realTime(contestants.front().median);
-    const std::string referenceLabel = contestants.front().label;
-    // In the order named; each plug-in's own configurations slowest first.
-    std::stable_sort(contestants.begin(), contestants.end(), [](const Contestant& a, const Contestant& b) {
+    for (Contestant& c : contestants) {
+        c.median = medianOf(c.nsPerFrame);
+        c.ratio = medianOf(c.ratios);
+    }
+    const std::string referenceLabel = reference.label;
+    // In the order named; each plug-in's own configurations slowest first, by their ratios (the
+    // figures the load moves least).
+    std::stable_sort(contestants.begin() + 1, contestants.end(), [](const Contestant& a, const Contestant& b) {
         if (a.named != b.named) return a.named < b.named;
-        return a.median > b.median;
+        return a.ratio < b.ratio;
     });
-    std::printf("%-66s %21s %21s %7s\n", "", "real time (range)", "ns/frame (range)", "ratio");
+    std::printf("%-66s %21s %21s %19s\n", "", "real time (range)", "ns/frame (range)", "ratio (range)");
     for (const Contestant& c : contestants) {
         const auto [fastest, slowest] = std::minmax_element(c.nsPerFrame.begin(), c.nsPerFrame.end());
-        std::printf("%-66s %6.1fx (%5.1f-%5.1f) %6.0f (%6.0f-%6.0f) %6.2fx\n", c.label.substr(0, 66).c_str(),
+        const auto [lowest, highest] = std::minmax_element(c.ratios.begin(), c.ratios.end());
+        std::printf("%-66s %6.1fx (%5.1f-%5.1f) %6.0f (%6.0f-%6.0f) %5.2fx (%4.2f-%4.2f)\n", c.label.substr(0, 66).c_str(),
                     realTime(c.median), realTime(*slowest), realTime(*fastest), c.median, *fastest, *slowest,
-                    realTime(c.median) / reference);
+                    c.ratio, *lowest, *highest);
     }
     std::printf("ratios against %s\n", referenceLabel.c_str());
     for (Contestant& c : contestants) c.plugin->close();

@@ -57,7 +57,8 @@ bool startPing(const ReportFacts& facts, bool developer, const CooldownDecision&
 }
 
 void openReportsFolder(const ReportOutcome& outcome, const std::string& developerFolder) {
-    if (!outcome.feedbackFolder.empty()) platform::startDetachedProcess({"xdg-open", outcome.feedbackFolder + "/reports"});
+    if (!outcome.feedbackFolder.empty())
+        platform::startDetachedProcess({"xdg-open", outcome.feedbackFolder + "/reports"});
     if (outcome.variant != ReportVariant::developer) return;
     platform::startDetachedProcess({"python3", developerFolder + "/scripts/feedback_dashboard.py"});
     platform::startDetachedProcess({"xdg-open", std::string(kDashboardPage)});

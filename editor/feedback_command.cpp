@@ -14,7 +14,8 @@ namespace {
 /// The report's view of the open editor window.
 class WindowReportEditor final : public diagnostics::ReportEditor {
 public:
-    WindowReportEditor(PluginInstance& instance, platform::EditorWindow& window) : instance_(instance), window_(window) {}
+    WindowReportEditor(PluginInstance& instance, platform::EditorWindow& window)
+        : instance_(instance), window_(window) {}
 
     std::optional<platform::FramePixels> framePixels() override { return platform::captureFramePixels(window_); }
     bool copyToClipboard(std::string_view utf8) override { return platform::copyTextToClipboard(window_, utf8); }

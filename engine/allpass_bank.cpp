@@ -1,6 +1,7 @@
 #include "engine/allpass_bank.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,4 +53,16 @@ void AllpassBank::store(std::array<ModAllpass, kAllpassCount>& slots) const {
         ap.phase = phase[k];
         ap.writeIndex = writeIndex[k];
     }
+}
+
+bool AllpassBank::readsPrecedeWrites(uint32_t slots, int32_t frames) const {
+    const float needed = static_cast<float>(frames) + 4.0f;
+    for (int k = 0; k < kAllpassCount; ++k) {
+        if (((running & slots) >> k & 1) == 0) continue;
+        const bool sweeps = (modulated >> k & 1) != 0;
+        const float nearest = sweeps ? std::min(baseDelay[k] - 1.01f * std::fabs(depth[k]), maxDelay[k])
+                                     : static_cast<float>(staticBack[k]);
+        if (!(nearest > needed)) return false;
+    }
+    return true;
 }

@@ -47,6 +47,11 @@ struct AllpassBank {
     /// Hands the LFO phases and write indices back to the slots.
     void store(std::array<ModAllpass, kAllpassCount>& slots) const;
 
+    /// True when no read of the next `frames` samples by the running slots among `slots` can
+    /// reach a sample those samples write, so that the reads may be taken before the writes:
+    /// every such delay stays above frames + 4 samples, whatever the LFO does.
+    bool readsPrecedeWrites(uint32_t slots, int32_t frames) const;
+
     /// True when every slot runs (the usual case: all are sized at preparation, and the extra
     /// diffusers are in use).
     bool allRunning(uint32_t needed) const { return (running & needed) == needed; }

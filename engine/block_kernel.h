@@ -60,6 +60,10 @@ struct ChunkSignals {
     alignas(32) float tankInput[2 * kChunkFrames];
     alignas(16) float tankOutput[2 * kChunkFrames];
     alignas(16) float wet[2 * kChunkFrames];
+    /// The output diffusers' reads (slots 12-15 of each sample's 16), when the input side took
+    /// them with its own.
+    alignas(64) float allpassReads[kAllpassCount * kChunkFrames];
+    bool outputReadsTaken = false;
     float transientGain[kChunkFrames];
     float duckGain[kChunkFrames];
     float erDuck[kChunkFrames];
@@ -134,8 +138,10 @@ inline StereoSample diffuseInput(const BlockConstants& c, const float* reads, fl
 
 /// Input side of a chunk: raw input, filters, smoothing, pre-delay, detector, early reflections,
 /// input diffusion and saturation. Each stage feeds only the later ones, so each runs over the
-/// whole chunk in turn, on the outputs of the one before.
-template <class V>
+/// whole chunk in turn, on the outputs of the one before. With the extra diffusers, where the
+/// output diffusers' delays are longer than the chunk, their reads are taken here too, all 16
+/// slots at once on W lanes, for the output side to use.
+template <class V, class W>
 inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockState& s, const float* inL,
                          const float* inR, int32_t frames, ChunkSignals& x) {
     for (int32_t i = 0; i < frames; ++i) {
@@ -158,10 +164,17 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
 
     AllpassBank& ap = s.allpasses;
     const bool allRunning = ap.allRunning(c.extraDiffusersOn ? 0x0FFFu : 0x00FFu);
+    // With the Space model's extra diffusers there are 16 reads for the wide lanes to share.
+    x.outputReadsTaken = c.extraDiffusersOn && ap.readsPrecedeWrites(0xF000u, frames);
+    const std::array<int32_t, kAllpassCount> writeIndex = ap.writeIndex;
     for (int32_t i = 0; i < frames; ++i) {
-        alignas(64) float reads[kAllpassCount];
-        for (int first = 0; first < 8; first += V::kLanes) readAllpassLanes<V>(ap, ap.inputDiffusers, first, reads);
-        if (c.extraDiffusersOn) readAllpassLanes<simd::Float4>(ap, ap.extraDiffusers, 8, reads);
+        float* reads = &x.allpassReads[kAllpassCount * i];
+        if (x.outputReadsTaken) {
+            for (int first = 0; first < kAllpassCount; first += W::kLanes) readAllpassLanes<W>(ap, ap.everySlot, first, reads);
+        } else {
+            for (int first = 0; first < 8; first += V::kLanes) readAllpassLanes<V>(ap, ap.inputDiffusers, first, reads);
+            if (c.extraDiffusersOn) readAllpassLanes<simd::Float4>(ap, ap.extraDiffusers, 8, reads);
+        }
         const StereoSample early = x.stereo(x.early, i);
         const StereoSample delayed = x.stereo(x.delayed, i);
         const float a = 0.3f * early.left + 0.82f * delayed.left;
@@ -169,10 +182,16 @@ inline void runInputSide(ReverbEngine& engine, const BlockConstants& c, BlockSta
         const StereoSample diffused =
             allRunning ? diffuseInput(c, reads, a, b, [&](int k, float in, float v) { return ap.commitRunning(k, in, v); })
                        : diffuseInput(c, reads, a, b, [&](int k, float in, float v) { return ap.commit(k, in, v); });
-        for (int first = 0; first < 8; first += V::kLanes) advanceWriteIndices<V>(ap, ap.inputDiffusers, first);
-        if (c.extraDiffusersOn) advanceWriteIndices<simd::Float4>(ap, ap.extraDiffusers, 8);
+        if (x.outputReadsTaken) {
+            for (int first = 0; first < kAllpassCount; first += W::kLanes) advanceWriteIndices<W>(ap, ap.everySlot, first);
+        } else {
+            for (int first = 0; first < 8; first += V::kLanes) advanceWriteIndices<V>(ap, ap.inputDiffusers, first);
+            if (c.extraDiffusersOn) advanceWriteIndices<simd::Float4>(ap, ap.extraDiffusers, 8);
+        }
         ChunkSignals::put(x.tankInput, i, diffused);
     }
+    // The output diffusers write from where they were: the output side moves them on.
+    for (int k = 12; k < kAllpassCount; ++k) ap.writeIndex[k] = writeIndex[k];
     saturateChunkForTank<V>(c, s.saturation, frames, x.tankInput);
 }
 
@@ -182,8 +201,8 @@ inline void runWetLevels(ReverbEngine& engine, const BlockConstants& c, BlockSta
     AllpassBank& ap = s.allpasses;
     const bool allRunning = ap.allRunning(0xF000u);
     for (int32_t i = 0; i < frames; ++i) {
-        alignas(64) float reads[kAllpassCount];
-        readAllpassLanes<Float4>(ap, ap.outputDiffusers, 12, reads);
+        float* reads = &x.allpassReads[kAllpassCount * i];
+        if (!x.outputReadsTaken) readAllpassLanes<Float4>(ap, ap.outputDiffusers, 12, reads);
         const StereoSample tank = x.stereo(x.tankOutput, i);
         float l;
         float r;
@@ -197,6 +216,84 @@ inline void runWetLevels(ReverbEngine& engine, const BlockConstants& c, BlockSta
         advanceWriteIndices<Float4>(ap, ap.outputDiffusers, 12);
         ChunkSignals::put(x.wet, i,
                           wetLevels(engine, c, {l, r}, x.stereo(x.early, i), x.duckGain[i], x.erDuck[i], x.smoothed[4 * i + 2]));
+    }
+}
+
+/// stereoBiquadStep of two bands at once in four double lanes D, lanes 0-1 one band's
+/// channels, 2-3 the other's.
+template <class D>
+struct BiquadPair {
+    D b0, b1, b2, a1, a2, s1, s2;
+
+    simd::Float4 step(simd::Float4 input) {
+        const D x = D::widen(sanitizeLanes(input));
+        const D y = b0 * x + s1;
+        const D next1 = b1 * x - a1 * y + s2;
+        const D next2 = b2 * x - a2 * y;
+        const auto finite = ((y - y) + (next1 - next1) + (next2 - next2)) == D::splat(0.0);
+        s1 = keepWhere(finite, next1);
+        s2 = keepWhere(finite, next2);
+        return narrowToFloat4(keepWhere(finite, y));
+    }
+};
+
+/// runEqWavefront with the bands two by two in four double lanes: at step t band j filters
+/// sample t - j and band j + 1 sample t - j - 1, the neighbouring pair of floats, as one step.
+template <class V>
+inline void runEqWavefrontPairs(const BlockConstants& c, BlockState& s, int32_t first, int32_t last, int32_t frames,
+                                ChunkSignals& x) {
+    using simd::Float4;
+    using Pair = BiquadPair<typename V::Double>;
+    static_assert(V::Double::kLanes == 4);
+    const int32_t bands = last - first;
+    const int32_t pairCount = bands / 2;
+    Pair pairs[kEqBandSlots / 2];
+    for (int32_t q = 0; q < pairCount; ++q) {
+        // Lanes 0-1: the later band, whose sample comes first in memory.
+        const auto earlier = static_cast<size_t>(first + 2 * q);
+        const auto later = earlier + 1;
+        const StereoBiquadCoefficients& e = c.eqCoefficients[earlier];
+        const StereoBiquadCoefficients& l = c.eqCoefficients[later];
+        using D = typename V::Double;
+        pairs[q] = {D::join(l.b0, e.b0), D::join(l.b1, e.b1), D::join(l.b2, e.b2), D::join(l.a1, e.a1),
+                    D::join(l.a2, e.a2), D::join(s.eq[later].s1, s.eq[earlier].s1),
+                    D::join(s.eq[later].s2, s.eq[earlier].s2)};
+    }
+    const bool odd = bands % 2 == 1;
+    const auto lastBand = static_cast<size_t>(last - 1);
+    for (int32_t t = 0; t < frames + bands - 1; ++t) {
+        for (int32_t q = 0; q < pairCount; ++q) {
+            const int32_t earlierSample = t - 2 * q;
+            const int32_t laterSample = earlierSample - 1;
+            const bool earlierIn = earlierSample >= 0 && earlierSample < frames;
+            const bool laterIn = laterSample >= 0 && laterSample < frames;
+            if (earlierIn && laterIn) {
+                float* four = &x.wet[2 * laterSample];
+                pairs[q].step(Float4::loadUnaligned(four)).storeUnaligned(four);
+            } else if (earlierIn || laterIn) {
+                // At the wavefront's ends one band of the pair has no sample: it keeps its state.
+                alignas(16) float four[4] = {};
+                if (laterIn) std::copy_n(&x.wet[2 * laterSample], 2, four);
+                if (earlierIn) std::copy_n(&x.wet[2 * earlierSample], 2, four + 2);
+                const Pair before = pairs[q];
+                pairs[q].step(Float4::load(four)).store(four);
+                const int keep = (laterIn ? 0x3 : 0) | (earlierIn ? 0xC : 0);
+                pairs[q].s1 = blendLanes(keep, pairs[q].s1, before.s1);
+                pairs[q].s2 = blendLanes(keep, pairs[q].s2, before.s2);
+                if (laterIn) std::copy_n(four, 2, &x.wet[2 * laterSample]);
+                if (earlierIn) std::copy_n(four + 2, 2, &x.wet[2 * earlierSample]);
+            }
+        }
+        const int32_t oddSample = t - (bands - 1);
+        if (odd && oddSample >= 0 && oddSample < frames) {
+            float* pair = &x.wet[2 * oddSample];
+            stereoBiquadStep(c.eqCoefficients[lastBand], s.eq[lastBand], Float4::loadPair(pair)).storePair(pair);
+        }
+    }
+    for (int32_t q = 0; q < pairCount; ++q) {
+        const auto earlier = static_cast<size_t>(first + 2 * q);
+        s.eq[earlier + 1] = {lowHalf(pairs[q].s1), lowHalf(pairs[q].s2)};
+        s.eq[earlier] = {highHalf(pairs[q].s1), highHalf(pairs[q].s2)};
     }
 }
 
@@ -219,7 +316,8 @@ inline void runEqWavefront(const BlockConstants& c, BlockState& s, int32_t first
 
 /// Post EQ of a chunk. A band that would pass the chunk unchanged (a bell or shelf at 0 dB at
 /// rest, see allPlainFinite) is left out; the runs of bands between such bands filter as a
-/// wavefront (runEqWavefront).
+/// wavefront (runEqWavefront), two bands at a time where the lanes are wide enough.
+template <class V>
 inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, ChunkSignals& x) {
     const auto passesUnchanged = [&](int32_t n) {
         return c.eqCoefficients[static_cast<size_t>(n)].identity && isAtRest(s.eq[static_cast<size_t>(n)]);
@@ -232,7 +330,11 @@ inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, Ch
         }
         int32_t end = n + 1;
         while (end < c.eqSlotCount && !passesUnchanged(end)) ++end;
-        runEqWavefront(c, s, n, end, frames, x);
+        if constexpr (V::kLanes >= 8) {
+            runEqWavefrontPairs<V>(c, s, n, end, frames, x);
+        } else {
+            runEqWavefront(c, s, n, end, frames, x);
+        }
         n = end;
     }
 }
@@ -271,8 +373,10 @@ inline void runOutputs(ReverbEngine& engine, const BlockConstants& c, BlockState
 }  // namespace block_kernel
 
 /// Processes `frames` samples of a block whose constants are `c`; raises `blockPeak` to the
-/// largest wet and output magnitude. Audio thread.
-template <class V>
+/// largest wet and output magnitude. The tank and the allpass reads run on T lanes,
+/// everything else on V lanes.
+/// Audio thread.
+template <class V, class T = V>
 inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const float* inL, const float* inR, float* outL,
                           float* outR, int32_t frames, float& blockPeak) {
     using namespace block_kernel;
@@ -281,10 +385,10 @@ inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const f
     ChunkSignals x;
     for (int32_t first = 0; first < frames; first += kChunkFrames) {
         const int32_t n = std::min(kChunkFrames, frames - first);
-        runInputSide<V>(engine, c, state, inL + first, inR + first, n, x);
-        tankChunk<V>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
+        runInputSide<V, T>(engine, c, state, inL + first, inR + first, n, x);
+        tankChunk<T>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
         runWetLevels(engine, c, state, n, x);
-        runPostEq(c, state, n, x);
+        runPostEq<V>(c, state, n, x);
         runOutputs(engine, c, state, first, n, x, outL + first, outR + first, blockPeak);
     }
     state.storeTo(engine, c);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr SimdLevel kLevels[] = {SimdLevel::Sse2, SimdLevel::Avx2};
+constexpr SimdLevel kLevels[] = {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512};
 
 // NIMBRA_SIMD, read once when the library loads: no engine exists before then.
 const SimdLevel kDefaultLevel = simdLevelNamed(std::getenv("NIMBRA_SIMD"), detectSimdLevel());
@@ -14,6 +14,10 @@ const SimdLevel kDefaultLevel = simdLevelNamed(std::getenv("NIMBRA_SIMD"), detec
 
 SimdLevel detectSimdLevel() {
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512bw")) {
+        return SimdLevel::Avx512;
+    }
     return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
 }
 
@@ -27,4 +31,11 @@ SimdLevel simdLevelNamed(const char* name, SimdLevel widest) {
 
 SimdLevel defaultSimdLevel() { return kDefaultLevel; }
 
-const char* simdLevelName(SimdLevel level) { return level == SimdLevel::Avx2 ? "avx2" : "sse2"; }
+const char* simdLevelName(SimdLevel level) {
+    switch (level) {
+        case SimdLevel::Avx512: return "avx512";
+        case SimdLevel::Avx2: return "avx2";
+        case SimdLevel::Sse2: break;
+    }
+    return "sse2";
+}

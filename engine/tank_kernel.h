@@ -78,6 +78,12 @@ inline void readLines(TankLines& t, const TankCoefficients& c, const TankView& v
 /// hadamardMix16 (tank.h) on lanes, f in place.
 template <class V>
 inline void hadamardMix(float* f) {
+    if constexpr (V::kLanes == kTankLineCount) {
+        // All four stages inside one vector.
+        const V x = butterflyHalves(butterflyQuads(butterflyPairs(butterflyAdjacent(V::load(f)))));
+        (x * V::splat(0.25f)).store(f);
+        return;
+    }
     constexpr int kVectors = kTankLineCount / V::kLanes;
     V x[kVectors];
     for (int j = 0; j < kVectors; ++j) x[j] = butterflyPairs(butterflyAdjacent(V::load(f + j * V::kLanes)));

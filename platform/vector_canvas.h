@@ -7,6 +7,7 @@
 // editor thread for a window's canvas); none of them may be used from two threads.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -159,6 +160,15 @@ private:
     std::vector<Segment> segments_;
 };
 
+/// One stroke of a graph: a solid colour and a width in pixels.
+struct GraphPen {
+    Colour colour;
+    float width = 1.0f;
+};
+
+/// Most pens one graph stroke takes.
+inline constexpr size_t kMaxGraphPens = 4;
+
 /// Horizontal placement of text in its rectangle (the numbers the layouts use: 0, 1, 2).
 enum class TextAlign : uint8_t { leading = 0, trailing = 1, centred = 2 };
 
@@ -240,6 +250,48 @@ public:
     virtual void fillPath(const Path& path, const Paint& paint) = 0;
     virtual void strokePath(const Path& path, const Paint& paint, float width,
                             StrokeStyle style = StrokeStyle::round) = 0;
+    /// Strokes the open polyline through the points, a graph over x (x never decreasing), in the
+    /// round style once per pen, each over the one before: what strokePath draws for the same
+    /// figure, for a canvas free to rasterise such lines faster. Edge pixels may differ by up to
+    /// 0.06 of a pen's opacity along the line and 0.2 at sharp corners, so the pens are meant to
+    /// be translucent.
+    virtual void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
+        Path path;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i == 0) {
+                path.moveTo(points[i]);
+            } else {
+                path.lineTo(points[i]);
+            }
+        }
+        for (const GraphPen& pen : pens) strokePath(path, pen.colour, pen.width, StrokeStyle::round);
+    }
+    /// Strokes the circular arc about `centre` from the angle `startRadians` through
+    /// `sweepRadians` (clockwise on screen when positive) in the round style: what strokePath
+    /// draws for that arc, to within a few levels of a channel at its edges (meant for
+    /// translucent rings), and for a canvas free to rasterise it faster.
+    virtual void strokeArc(Point centre, float radius, float startRadians, float sweepRadians, const Paint& paint,
+                           float width) {
+        Path path;
+        path.moveTo({centre.x + radius * std::cos(startRadians), centre.y + radius * std::sin(startRadians)});
+        const float end = startRadians + sweepRadians;
+        path.arcTo({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end)}, radius, radius,
+                   std::fabs(sweepRadians) > 3.14159265f, sweepRadians >= 0.0f);
+        strokePath(path, paint, width, StrokeStyle::round);
+    }
+    /// Fills the area between the graph through the points (x never decreasing) and the line
+    /// y = baseline below it: what fillPath draws for that closed figure, but for the graph's own
+    /// edge, where a canvas may take each column's share under the graph instead (a difference
+    /// meant to lie under a stroke of the same graph).
+    virtual void fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) {
+        if (points.empty()) return;
+        Path path;
+        path.moveTo({points.front().x, baseline});
+        for (const Point& p : points) path.lineTo(p);
+        path.lineTo({points.back().x, baseline});
+        path.close();
+        fillPath(path, paint);
+    }
 
     /// Draws UTF-8 text in the rectangle: aligned horizontally as told, centred vertically, not
     /// wrapped, clipped to the rectangle. Empty text draws nothing; invalid UTF-8 is drawn with

@@ -37,7 +37,11 @@ RasterFrameModel readRasterFrameModel(PluginInstance& instance, SampledCurves& c
         m.inputSpectrum[j] = finiteLevel(analyzer.inputSpectrum[j].load(std::memory_order_relaxed));
     }
 
-    m.update.installedVersion = instance.reportIdentity.productVersion;
+    const NimbraUpdateShield::BadgeView badge = instance.updateClient.badgeView();
+    m.update.state = badge.state;
+    m.update.installedVersion = badge.installedVersion;
+    m.update.latestVersion = badge.latestVersion;
+    m.update.progress = badge.progress;
     m.update.hovered = instance.interaction.hoverUpdateBadge != 0;
     m.animationFrame = instance.editorCaches.animationFrame;
     m.clockMilliseconds = platform::monotonicMilliseconds();

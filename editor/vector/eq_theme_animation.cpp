@@ -19,6 +19,7 @@ constexpr Point kSonarCentre{590.0f, 224.0f};
 constexpr Point kEclipseCentre{590.0f, 444.0f};
 constexpr Point kVaultCentre{590.0f, 620.0f};
 constexpr float kEclipseRimRadius = 156.0f;
+constexpr float kRadians = 3.14159265f / 180.0f;
 
 Colour withAlpha(Colour c, float alpha) {
     c.a = alpha;
@@ -74,8 +75,10 @@ void drawEclipseRipples(VectorCanvas& canvas, const EqDisplayModel& model) {
         const float r = kEclipseRimRadius + ripple.radius * 0.5f;
         const float band = (0.45f * u + 0.55f) * 7.0f;
         for (const float start : {200.0f, 20.0f}) {
-            drawArc(canvas, kEclipseCentre, start, start + 140.0f, r, band, withAlpha(colour, 0.24f * a));
-            drawArc(canvas, kEclipseCentre, start + 8.0f, start + 132.0f, r, 1.4f, withAlpha(colour, 0.8f * a));
+            canvas.strokeArc(kEclipseCentre, r, start * kRadians, 140.0f * kRadians, withAlpha(colour, 0.24f * a),
+                             band);
+            canvas.strokeArc(kEclipseCentre, r, (start + 8.0f) * kRadians, 124.0f * kRadians,
+                             withAlpha(colour, 0.8f * a), 1.4f);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "editor/vector/eq_display_tables.h"
 #include "editor/vector/theme_colours.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kLastBin = kSpectrumViewBins - 1;
 
+/// A stroke whose full-coverage opacity changes a channel by fewer levels than this shows nothing.
+constexpr float kInvisibleLevels = 1.5f;
+
 /// History rows drawn as trails, oldest first, as offsets from the row the next tick writes.
 constexpr std::array<int, 6> kTrailRowOffsets{1, 3, 5, 7, 9, 10};
 
@@ -32,21 +36,14 @@ float level(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f,
 
 float binX(int bin) { return 12.0f + 1156.0f * static_cast<float>(bin) / 255.0f; }
 
-// A trail of age n (0 newest of the trails .. 5 oldest) into path; false when it shows nothing.
-bool trailPath(const std::array<float, kSpectrumViewBins>& row, int n, Path& path) {
-    path.clear();
+// A trail of age n (0 newest of the trails .. 5 oldest) into points; false when it shows nothing.
+bool trailPoints(const std::array<float, kSpectrumViewBins>& row, int n, std::vector<Point>& points) {
+    points.clear();
     const float sink = 1.1f * static_cast<float>(n);
     bool visible = false;
-    bool first = true;
     auto add = [&](int bin, float value) {
         visible = visible || value > 0.004f;
-        const Point p{binX(bin), std::min(670.0f, (1.0f - value) * 434.0f + 236.0f + sink)};
-        if (first) {
-            path.moveTo(p);
-            first = false;
-        } else {
-            path.lineTo(p);
-        }
+        points.push_back({binX(bin), std::min(670.0f, (1.0f - value) * 434.0f + 236.0f + sink)});
     };
     if (n > 1) {
         // The older trails take every second bin, each the louder of the pair.
@@ -60,17 +57,24 @@ bool trailPath(const std::array<float, kSpectrumViewBins>& row, int n, Path& pat
     return visible;
 }
 
-void drawTrails(VectorCanvas& canvas, const EqDisplayModel& model, const SpectrumColours& colours, Path& path) {
+void drawTrails(VectorCanvas& canvas, const EqDisplayModel& model, const SpectrumColours& colours,
+                std::vector<Point>& points) {
     const int newest = std::clamp<int32_t>(model.spectrumHistoryIndex, 0, kSpectrumViewRows - 1);
     for (size_t t = 0; t < kTrailRowOffsets.size(); ++t) {
         const int n = 5 - static_cast<int>(t);
         const int i = static_cast<int>(t) + 1;  // 1 oldest .. 6 newest
         const int row = (newest + kTrailRowOffsets[t]) % kSpectrumViewRows;
-        if (!trailPath(model.spectrumHistory[static_cast<size_t>(row)], n, path)) continue;
         const float share = static_cast<float>(i) / 7.0f;
         const float q = 0.28f * (share * share);
-        canvas.strokePath(path, withAlpha(colours.glow, 0.56f * q), 0.45f * static_cast<float>(n) + 5.8f);
-        canvas.strokePath(path, withAlpha(colours.line, 0.9f * q), 1.25f);
+        // The oldest trail's brighter pen (opacity 0.005) moves no channel by more than a level
+        // even where it covers a pixel whole: the eye cannot tell it, so it is not drawn.
+        if (0.9f * q * 255.0f < kInvisibleLevels) continue;
+        if (!trailPoints(model.spectrumHistory[static_cast<size_t>(row)], n, points)) continue;
+        const std::array<platform::GraphPen, 2> pens{{
+            {withAlpha(colours.glow, 0.56f * q), 0.45f * static_cast<float>(n) + 5.8f},
+            {withAlpha(colours.line, 0.9f * q), 1.25f},
+        }};
+        canvas.strokeGraph(points, pens);
     }
 }
 
@@ -80,26 +84,26 @@ void drawLiveSpectrum(VectorCanvas& canvas, const EqDisplayModel& model, const S
     for (float value : model.displaySpectrum) any = any || level(value) > 0.0f;
     if (!any) return;
 
-    Path& line = cache.line;
-    Path& area = cache.area;
+    std::vector<Point>& line = cache.line;
     line.clear();
-    area.clear();
-    area.moveTo({binX(0), 670.0f});
     for (int bin = 0; bin <= kLastBin; ++bin) {
-        const Point p{binX(bin), (1.0f - level(model.displaySpectrum[static_cast<size_t>(bin)])) * 434.0f + 236.0f};
-        if (bin == 0) {
-            line.moveTo(p);
-        } else {
-            line.lineTo(p);
-        }
-        area.lineTo(p);
+        line.push_back({binX(bin), (1.0f - level(model.displaySpectrum[static_cast<size_t>(bin)])) * 434.0f + 236.0f});
     }
-    area.lineTo({binX(kLastBin), 670.0f});
-    area.close();
 
-    canvas.fillPath(area, spectrumFillPaint(cache.fill, colours.glow));
-    canvas.strokePath(line, withAlpha(colours.glow, 0.32f), 4.0f);
-    canvas.strokePath(line, withAlpha(colours.line, 0.92f), 1.35f);
+    canvas.fillUnderGraph(line, 670.0f, spectrumFillPaint(cache.fill, colours.glow));
+    const std::array<platform::GraphPen, 1> glow{{{withAlpha(colours.glow, 0.32f), 4.0f}}};
+    canvas.strokeGraph(line, glow);
+    // The bright line keeps the exact stroke: at its opacity a rasteriser's edge differences show.
+    Path& path = cache.linePath;
+    path.clear();
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i == 0) {
+            path.moveTo(line[i]);
+        } else {
+            path.lineTo(line[i]);
+        }
+    }
+    canvas.strokePath(path, withAlpha(colours.line, 0.92f), 1.35f);
 }
 
 bool near(Colour a, Colour b) {

@@ -2,6 +2,8 @@
 // The analyzer layer of the EQ display: the fading trails of recent spectra and the live
 // spectrum with its gradient-filled area.
 
+#include <vector>
+
 #include "editor/vector/eq_display_model.h"
 #include "platform/vector_canvas.h"
 
@@ -21,9 +23,9 @@ struct SpectrumFillCache {
 /// (cleared, not freed, so that a warm frame allocates nothing). Editor thread.
 struct SpectrumCache {
     SpectrumFillCache fill;
-    platform::Path trail;
-    platform::Path line;
-    platform::Path area;
+    std::vector<platform::Point> trail;
+    std::vector<platform::Point> line;
+    platform::Path linePath;
 
     void release() { fill.release(); }
 };

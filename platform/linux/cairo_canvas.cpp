@@ -1,8 +1,11 @@
 #include "platform/linux/cairo_canvas.h"
 
+#include "platform/linux/graph_raster.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace platform::linux_impl {
 
@@ -447,6 +450,138 @@ void CairoCanvas::strokePath(const Path& path, const Paint& paint, float width, 
     cairo_new_path(cr_);
     appendPath(cr_, path);
     strokeCurrentPath(paint, width, style);
+}
+
+struct CairoCanvas::DeviceAccess {
+    PixelTarget target;
+    float offsetX = 0.0f;  ///< device = user + offset
+    float offsetY = 0.0f;
+    bool empty() const { return target.clipRight <= target.clipLeft || target.clipBottom <= target.clipTop; }
+};
+
+bool CairoCanvas::deviceAccess(DeviceAccess& access) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const bool offsetOnly = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 &&
+                            m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
+    if (!offsetOnly || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+    bool ok = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles <= 1;
+    PixelTarget& target = access.target;
+    if (ok && clip->num_rectangles == 1) {
+        const cairo_rectangle_t& r = clip->rectangles[0];
+        ok = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+             r.height == std::floor(r.height);
+        target.clipLeft = static_cast<int>(std::max(0.0, r.x + m.x0));
+        target.clipTop = static_cast<int>(std::max(0.0, r.y + m.y0));
+        target.clipRight = static_cast<int>(std::min<double>(width_, r.x + r.width + m.x0));
+        target.clipBottom = static_cast<int>(std::min<double>(height_, r.y + r.height + m.y0));
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!ok) return false;
+    cairo_surface_flush(surface_);
+    target.data = cairo_image_surface_get_data(surface_);
+    target.stride = cairo_image_surface_get_stride(surface_);
+    access.offsetX = static_cast<float>(m.x0);
+    access.offsetY = static_cast<float>(m.y0);
+    return target.data != nullptr;
+}
+
+namespace {
+
+// The points moved by the device offset, in a buffer the thread keeps.
+std::span<const Point> toDevice(std::span<const Point> points, float dx, float dy) {
+    thread_local std::vector<Point> device;
+    device.assign(points.begin(), points.end());
+    for (Point& p : device) {
+        p.x += dx;
+        p.y += dy;
+    }
+    return device;
+}
+
+// A vertical linear gradient's (or a solid paint's) colour at a height, premultiplied.
+PremultipliedColour paintAtHeight(const Paint& paint, float y) {
+    Colour c = paint.colour;
+    if (paint.kind == PaintKind::linear && paint.stopCount > 0) {
+        const float span = paint.end.y - paint.start.y;
+        const float t = span != 0.0f ? static_cast<float>(clamp01((y - paint.start.y) / span)) : 0.0f;
+        c = paint.stops[0].colour;
+        for (int i = 1; i < paint.stopCount; ++i) {
+            const GradientStop& from = paint.stops[static_cast<size_t>(i - 1)];
+            const GradientStop& to = paint.stops[static_cast<size_t>(i)];
+            if (t <= from.position) break;
+            if (t >= to.position) {
+                c = to.colour;
+                continue;
+            }
+            const float u = (t - from.position) / (to.position - from.position);
+            auto mix = [u](float a, float b) { return a + u * (b - a); };
+            c = Colour{mix(from.colour.r, to.colour.r), mix(from.colour.g, to.colour.g), mix(from.colour.b, to.colour.b),
+                       mix(from.colour.a, to.colour.a)};
+            break;
+        }
+    }
+    const auto a = static_cast<float>(clamp01(c.a));
+    auto channel = [a](float v) { return 255.0f * static_cast<float>(clamp01(v)) * a; };
+    return PremultipliedColour{255.0f * a, channel(c.r), channel(c.g), channel(c.b)};
+}
+
+}  // namespace
+
+void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
+    DeviceAccess access;
+    if (deviceAccess(access)) {
+        if (access.empty()) return;  // clipped away
+        if (linux_impl::strokeGraph(access.target, toDevice(points, access.offsetX, access.offsetY), pens)) {
+            const PixelTarget& t = access.target;
+            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
+                                               t.clipBottom - t.clipTop);
+            return;
+        }
+    }
+    VectorCanvas::strokeGraph(points, pens);
+}
+
+void CairoCanvas::strokeArc(Point centre, float radius, float startRadians, float sweepRadians, const Paint& paint,
+                            float width) {
+    DeviceAccess access;
+    if (paint.kind == PaintKind::solid && deviceAccess(access)) {
+        if (access.empty()) return;
+        const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
+        if (linux_impl::strokeArc(access.target, device, radius, startRadians, sweepRadians, paint.colour, width)) {
+            const PixelTarget& t = access.target;
+            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
+                                               t.clipBottom - t.clipTop);
+            return;
+        }
+    }
+    VectorCanvas::strokeArc(centre, radius, startRadians, sweepRadians, paint, width);
+}
+
+void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) {
+    const bool vertical = paint.kind == PaintKind::solid ||
+                          (paint.kind == PaintKind::linear && paint.start.x == paint.end.x && finite(paint.start) &&
+                           finite(paint.end));
+    DeviceAccess access;
+    if (vertical && deviceAccess(access)) {
+        if (access.empty()) return;
+        const PixelTarget& t = access.target;
+        thread_local std::vector<PremultipliedColour> rows;
+        rows.resize(static_cast<size_t>(t.clipBottom - t.clipTop));
+        for (int y = t.clipTop; y < t.clipBottom; ++y) {
+            // Gradients are taken at pixel centres.
+            const float userY = static_cast<float>(y) + 0.5f - access.offsetY;
+            rows[static_cast<size_t>(y - t.clipTop)] = paintAtHeight(paint, userY);
+        }
+        if (linux_impl::fillUnderGraph(t, toDevice(points, access.offsetX, access.offsetY), baseline + access.offsetY,
+                                       rows)) {
+            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
+                                               t.clipBottom - t.clipTop);
+            return;
+        }
+    }
+    VectorCanvas::fillUnderGraph(points, baseline, paint);
 }
 
 void CairoCanvas::drawText(std::string_view utf8, const Rect& rect, const TextFormat& format, Colour colour,

@@ -45,6 +45,10 @@ public:
     void strokeLine(Point from, Point to, const Paint& paint, float width, StrokeStyle style) override;
     void fillPath(const Path& path, const Paint& paint) override;
     void strokePath(const Path& path, const Paint& paint, float width, StrokeStyle style) override;
+    void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) override;
+    void fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) override;
+    void strokeArc(Point centre, float radius, float startRadians, float sweepRadians, const Paint& paint,
+                   float width) override;
     void drawText(std::string_view utf8, const Rect& rect, const TextFormat& format, Colour colour,
                   TextAlign align) override;
     using VectorCanvas::drawText;
@@ -55,6 +59,10 @@ public:
     bool failed() const override { return cairo_status(cr_) != CAIRO_STATUS_SUCCESS; }
 
 private:
+    struct DeviceAccess;
+    /// The surface's pixels as the graph rasterisers take them, when the transform is a whole-
+    /// pixel offset and the clip one whole-pixel rectangle (empty when clipped away).
+    bool deviceAccess(DeviceAccess& access);
     void setPaint(const Paint& paint);
     void fillCurrentPath(const Paint& paint);
     void strokeCurrentPath(const Paint& paint, float width, StrokeStyle style);

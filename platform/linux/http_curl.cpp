@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -130,13 +131,11 @@ CURLcode runTransfer(CURL* easy, Transfer& transfer, std::string& error) {
     return code;
 }
 
-HttpResult perform(const HttpRequest& request, const std::string_view* postBody, int fileDescriptor) {
+// One request and its response, without following a redirect; `redirect` receives the address a
+// redirect names.
+HttpResult performOnce(const HttpRequest& request, const std::string& url, const std::string_view* postBody,
+                       int fileDescriptor, long totalTimeoutMs, std::string& redirect) {
     HttpResult result;
-    const bool secure = startsWith(request.url, "https://");
-    if (!secure && !startsWith(request.url, "http://")) {
-        result.error = "not an http or https address";
-        return result;
-    }
     initialiseCurlOnce();
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
@@ -150,17 +149,14 @@ HttpResult perform(const HttpRequest& request, const std::string_view* postBody,
 
     char curlError[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    // Once on https, a redirect may only stay on https.
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed by the caller, hop by hop
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    if (request.totalTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+    if (totalTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     if (!request.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -192,6 +188,8 @@ HttpResult perform(const HttpRequest& request, const std::string_view* postBody,
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = status;
+    char* location = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) redirect = location;
     if (code == CURLE_OK) {
         result.completed = true;
     } else if (transfer.cancelled) {
@@ -208,6 +206,51 @@ HttpResult perform(const HttpRequest& request, const std::string_view* postBody,
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
     return result;
+}
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Empties what the body of a redirect response left in the file.
+bool rewind(int fileDescriptor) {
+    return fileDescriptor < 0 || (ftruncate(fileDescriptor, 0) == 0 && lseek(fileDescriptor, 0, SEEK_SET) == 0);
+}
+
+HttpResult perform(const HttpRequest& request, const std::string_view* postBody, int fileDescriptor) {
+    std::string url = request.url;
+    const auto started = Clock::now();
+    for (int hop = 0;; ++hop) {
+        if (!startsWith(url, "https://") && !startsWith(url, "http://")) {
+            HttpResult refused;
+            refused.error = "not an http or https address";
+            return refused;
+        }
+        long totalMs = 0;
+        if (request.totalTimeoutMs > 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            totalMs = std::max<long>(1, request.totalTimeoutMs - static_cast<long>(spent));
+        }
+        std::string next;
+        HttpResult result = performOnce(request, url, postBody, fileDescriptor, totalMs, next);
+        if (!result.completed || !isRedirect(result.status) || next.empty()) return result;
+        result.completed = false;
+        if (hop == kMaxRedirects) {
+            result.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
+            return result;
+        }
+        if (startsWith(url, "https://") && !startsWith(next, "https://")) {
+            result.error = "redirect from https to " + next + " refused";
+            return result;
+        }
+        if (!rewind(fileDescriptor)) {
+            result.error = "cannot write the file";
+            return result;
+        }
+        // As browsers do: 301, 302 and 303 go on with GET, 307 and 308 repeat the request.
+        if (result.status != 307 && result.status != 308) postBody = nullptr;
+        url = std::move(next);
+    }
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ std::string toLatin1(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 1;
         if (i + length > utf8.size()) length = 1;
         if (length == 1) {
             out += lead < 0x80 ? static_cast<char>(lead) : '?';
@@ -202,7 +206,8 @@ void X11Clipboard::handOver() {
             }
             takeEvent(event);  // everything else of the closing editor goes unread
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         pollfd fd{ConnectionNumber(display_), POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return;

@@ -8,6 +8,7 @@
 #include "diagnostics/ping_body.h"
 #include "diagnostics/report_texts.h"
 #include "diagnostics/text_cuts.h"
+#include "platform/local_time.h"
 #include "tests/diagnostics/report_fixture.h"
 #include "tests/support/http_test_server.h"
 
@@ -21,15 +22,10 @@ using testing_support::waitUntil;
 platform::FramePixels gradientFrame() {
     platform::FramePixels frame{1180, 740, std::vector<uint32_t>(1180 * 740)};
     for (int y = 0; y < 740; ++y) {
-        for (int x = 0; x < 1180; ++x) frame.pixels[static_cast<std::size_t>(y * 1180 + x)] = static_cast<uint32_t>(x << 12 | y);
+        for (int x = 0; x < 1180; ++x)
+            frame.pixels[static_cast<std::size_t>(y * 1180 + x)] = static_cast<uint32_t>(x << 12 | y);
     }
     return frame;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
@@ -54,18 +50,14 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
     // The picture is the frame, bottom-up: its first stored pixel is the frame's bottom-left.
     const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
-    const auto pixelAt = [&](int x, int y) {
-        const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
-        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                     static_cast<unsigned char>(bmp[at + 2]) << 16);
-    };
     for (const auto& [x, y] : {std::pair{0, 0}, {1179, 0}, {0, 739}, {1179, 739}, {600, 333}}) {
-        EXPECT_EQ(pixelAt(x, y), editor_.frame->at(x, y)) << x << "," << y;
+        EXPECT_EQ(report_fixture::bmpPixel(bmp, x, y), editor_.frame->at(x, y)) << x << "," << y;
     }
 
     EXPECT_EQ(editor_.clipboard, outcome.summary);
-    EXPECT_NE(outcome.summary.find("- **Local Report File**: `" + (feedback() / "reports" / (id + ".json")).string() + "`"),
-              std::string::npos);
+    EXPECT_NE(
+        outcome.summary.find("- **Local Report File**: `" + (feedback() / "reports" / (id + ".json")).string() + "`"),
+        std::string::npos);
     EXPECT_EQ(editor_.boxTitle, "Nimbra Feedback Shield");
     EXPECT_EQ(editor_.boxText,
               diagnostics::messageText(diagnostics::ReportVariant::normal,
@@ -100,7 +92,8 @@ TEST_F(ReportTest, WithoutAnyFolderTheSummaryAndTheBoxStillCome) {
     EXPECT_EQ(outcome.facts.screenshot, "None");
     EXPECT_EQ(editor_.clipboard, outcome.summary);
     EXPECT_EQ(editor_.boxes, 1);
-    EXPECT_NE(editor_.boxText.find("• Diagnostics saved locally"), std::string::npos) << "no folder: allowed, nothing recorded";
+    EXPECT_NE(editor_.boxText.find("• Diagnostics saved locally"), std::string::npos)
+        << "no folder: allowed, nothing recorded";
 }
 
 TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
@@ -117,21 +110,29 @@ TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
     EXPECT_NE(json.find("quote \\\" backslash \\\\ tab  CRLF\\nUTF-8 caf  end\\n\",\n"), std::string::npos) << json;
     EXPECT_EQ(json.find('\r'), std::string::npos);
     const std::string last240(diagnostics::lastCharacters(tail, 240));
-    EXPECT_NE(outcome.summary.find("- **Host Shield Log**: `" + last240 + "`\n\n"), std::string::npos);
-    EXPECT_EQ(count(outcome.summary, "x"), count(last240, "x")) << "only the last 240 characters";
+    const std::string logLine = "- **Host Shield Log**: `";
+    const std::size_t logStart = outcome.summary.find(logLine);
+    ASSERT_NE(logStart, std::string::npos);
+    EXPECT_EQ(outcome.summary.substr(logStart + logLine.size(), last240.size() + 3), last240 + "`\n\n")
+        << "only the last 240 characters";
 }
 
 TEST_F(ReportTest, TwoPressesInOneSecondReplaceTheReportAndAppendTwoRows) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::filesystem::remove_all(feedback());
         editor_.frame = gradientFrame();
+        // Both presses start as a new second begins, so that a busy machine has all of it for them.
+        const int64_t started = platform::unixTimeSeconds();
+        waitUntil([&] { return platform::unixTimeSeconds() != started; });
         const auto first = press();
         const auto second = press();
         if (first.facts.reportId != second.facts.reportId) continue;  // a second boundary fell between them
         std::size_t reports = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(feedback() / "reports")) ++reports;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(feedback() / "reports"))
+            ++reports;
         EXPECT_EQ(reports, 1u);
-        EXPECT_EQ(readAll(feedback() / "FEEDBACK_LOG.md"), diagnostics::logRow(first.facts) + diagnostics::logRow(second.facts));
+        EXPECT_EQ(readAll(feedback() / "FEEDBACK_LOG.md"),
+                  diagnostics::logRow(first.facts) + diagnostics::logRow(second.facts));
         return;
     }
     FAIL() << "no two presses fell into one second";
@@ -142,6 +143,7 @@ TEST_F(ReportTest, SendsOnePingPerTwelveHoursToTheRelaysFeedbackPath) {
     relay.respond("/v1/feedback", test_support::okResponse("{}"));
     setRelay(relay.url("/its/own/path?key=1"));
     writeAll(shieldLog(), "line \"one\"\n");
+    const std::size_t threads = report_fixture::threadCount();
 
     const auto first = press();
     EXPECT_TRUE(first.pingWorkerStarted);
@@ -165,6 +167,7 @@ TEST_F(ReportTest, SendsOnePingPerTwelveHoursToTheRelaysFeedbackPath) {
     expected.reportId = first.facts.reportId;
     expected.shieldLogEscaped = "line \\\"one\\\"\\n";
     EXPECT_EQ(request.body, diagnostics::pingBody(expected));
+    EXPECT_TRUE(report_fixture::waitForThreads(threads)) << "the worker ends after its ping";
 
     const auto second = press();
     EXPECT_FALSE(second.pingWorkerStarted) << "inside the cooldown";
@@ -187,13 +190,15 @@ TEST_F(ReportTest, TheDeveloperVariantWritesToTheInboxAndYesStartsTheDashboard) 
     const auto scratch = home_ / "QuarryScratch";
     std::filesystem::create_directories(scratch);
     editor_.answerYes = true;
+    const std::size_t threads = report_fixture::threadCount();
     const auto outcome = press();
     EXPECT_EQ(outcome.variant, diagnostics::ReportVariant::developer);
     const std::string& id = outcome.facts.reportId;
     EXPECT_TRUE(std::filesystem::exists(scratch / "feedback_inbox" / "reports" / (id + ".json")));
     EXPECT_TRUE(std::filesystem::exists(scratch / "feedback_inbox" / "FEEDBACK_LOG.md"));
     EXPECT_FALSE(std::filesystem::exists(feedback()));
-    EXPECT_NE(editor_.boxText.find("• Saved to:  feedback_inbox/reports/" + id + ".json\n\nOpen local Reports folder & Dashboard now?"),
+    EXPECT_NE(editor_.boxText.find("• Saved to:  feedback_inbox/reports/" + id +
+                                   ".json\n\nOpen local Reports folder & Dashboard now?"),
               std::string::npos);
     EXPECT_TRUE(outcome.pingWorkerStarted) << "the dashboard ping goes regardless of the cooldown";
     ASSERT_TRUE(waitUntil([&] { return starts().size() >= 3; }));
@@ -202,6 +207,7 @@ TEST_F(ReportTest, TheDeveloperVariantWritesToTheInboxAndYesStartsTheDashboard) 
     EXPECT_EQ(started, (std::vector<std::string>{"python3 " + (scratch / "scripts" / "feedback_dashboard.py").string(),
                                                  "xdg-open " + (scratch / "feedback_inbox" / "reports").string(),
                                                  "xdg-open http://127.0.0.1:7865/"}));
+    EXPECT_TRUE(report_fixture::waitForThreads(threads));
 }
 
 TEST(PathForDisplay, PutsATildeForTheHomeFolder) {

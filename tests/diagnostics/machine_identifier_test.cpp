@@ -25,8 +25,9 @@ TEST(MachineIdentifier, HashesMatchTheirDefinition) {
 TEST(MachineIdentifier, IsTwentyFourLowercaseHexDigitsAndStable) {
     const std::string id = diagnostics::machineIdentifier();
     ASSERT_EQ(id.size(), 24u);
-    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-        << id;
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    })) << id;
     EXPECT_EQ(diagnostics::machineIdentifier(), id);
     const platform::MachineFacts facts = platform::readMachineFacts();
     EXPECT_LE(facts.machineId.size(), 127u);

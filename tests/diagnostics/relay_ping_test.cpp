@@ -12,21 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "tests/diagnostics/report_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
 
 namespace {
-
-diagnostics::PingRecord record() {
-    diagnostics::PingRecord r;
-    r.productName = "NimbraVerb";
-    r.productVersion = "3.6.0";
-    r.hostText = "VST2 / VST3 Host DAW";
-    r.machineId = "0123456789abcdef01234567";
-    r.reportId = "NimbraVerb_20261218_141503";
-    r.shieldLogEscaped = "None (Zero Faults)";
-    return r;
-}
 
 /// A TCP listener on 127.0.0.1 that keeps the first bytes a client sends.
 class FirstBytes {
@@ -72,7 +62,8 @@ private:
 
 TEST(RelayPing, AnHttpsRelayIsSpokenToWithTls) {
     FirstBytes relay;
-    diagnostics::sendFeedbackPing(record(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path", "/v1/feedback");
+    diagnostics::sendFeedbackPing(report_fixture::samplePingRecord(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path",
+                                  "/v1/feedback");
     const std::string first = relay.bytes();
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(first[0], 0x16) << "a TLS handshake record, not a plain request";
@@ -82,7 +73,7 @@ TEST(RelayPing, AnHttpsRelayIsSpokenToWithTls) {
 TEST(RelayPing, TheWorkerPostsOnlyWhenAllowedAndConfigured) {
     test_support::HttpTestServer relay;
     relay.respond("/v1/feedback", test_support::statusResponse(500));  // an error answer is not retried
-    diagnostics::PingRecord allowed = record();
+    diagnostics::PingRecord allowed = report_fixture::samplePingRecord();
     allowed.relayAddress = relay.url("/");
     allowed.pingAllowed = true;
     diagnostics::runPingWorker(allowed);
@@ -92,14 +83,16 @@ TEST(RelayPing, TheWorkerPostsOnlyWhenAllowedAndConfigured) {
     diagnostics::PingRecord refused = allowed;
     refused.pingAllowed = false;
     diagnostics::runPingWorker(refused);
-    diagnostics::PingRecord unconfigured = record();
+    diagnostics::PingRecord unconfigured = report_fixture::samplePingRecord();
     unconfigured.pingAllowed = true;
     diagnostics::runPingWorker(unconfigured);
     diagnostics::sendFeedbackPing(allowed, "not an address", "/v1/feedback");
     EXPECT_EQ(relay.requests().size(), 1u);
 
+    const std::size_t threads = report_fixture::threadCount();
     ASSERT_TRUE(diagnostics::startPingWorker(allowed));
     EXPECT_TRUE(relay.waitForRequests(2, testing_support::kPatience)) << "the detached worker sends too";
+    EXPECT_TRUE(report_fixture::waitForThreads(threads)) << "and ends";
 }
 
 }  // namespace

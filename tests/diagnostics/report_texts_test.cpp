@@ -54,15 +54,16 @@ TEST(ReportTexts, LogRowLinksTheScreenshotOrSaysNone) {
 
 TEST(ReportTexts, SummaryCarriesTheCutLogAndState) {
     ReportFacts f = sampleFacts();
-    EXPECT_EQ(clipboardSummary(f),
-              "### Nimbra Audio Diagnostic Report (`NimbraVerb_20261218_141503`)\n"
-              "- **Plugin**: NimbraVerb v3.6.0\n"
-              "- **Timestamp**: 2026-12-18 14:15:03\n"
-              "- **Host**: VST2 / VST3 Host DAW\n"
-              "- **Local Report File**: `/home/u/.config/NimbraAudio/Feedback/reports/NimbraVerb_20261218_141503.json`\n"
-              "- **Host Shield Log**: `[x] \"fault\"\n`\n\n"
-              "**Describe what happened:**\n(Write a brief note here)\n\n"
-              "<details><summary>Telemetry State Snapshot</summary>\n\n```json\n{}\n```\n</details>\n");
+    EXPECT_EQ(
+        clipboardSummary(f),
+        "### Nimbra Audio Diagnostic Report (`NimbraVerb_20261218_141503`)\n"
+        "- **Plugin**: NimbraVerb v3.6.0\n"
+        "- **Timestamp**: 2026-12-18 14:15:03\n"
+        "- **Host**: VST2 / VST3 Host DAW\n"
+        "- **Local Report File**: `/home/u/.config/NimbraAudio/Feedback/reports/NimbraVerb_20261218_141503.json`\n"
+        "- **Host Shield Log**: `[x] \"fault\"\n`\n\n"
+        "**Describe what happened:**\n(Write a brief note here)\n\n"
+        "<details><summary>Telemetry State Snapshot</summary>\n\n```json\n{}\n```\n</details>\n");
 
     f.shieldLog = std::string(100, 'a') + std::string(240, 'b');
     f.stateText = "{" + std::string(1398, 'x') + "}";  // exactly 1400: no cut

@@ -72,6 +72,15 @@ public:
         real_.strokeLine(a, b, p, w, s);
     }
     void fillPath(const platform::Path& path, const platform::Paint& p) override { real_.fillPath(path, p); }
+    void strokeGraph(std::span<const platform::Point> points, std::span<const platform::GraphPen> pens) override {
+        real_.strokeGraph(points, pens);
+    }
+    void strokeArc(platform::Point c, float r, float start, float sweep, const platform::Paint& p, float w) override {
+        real_.strokeArc(c, r, start, sweep, p, w);
+    }
+    void fillUnderGraph(std::span<const platform::Point> points, float baseline, const platform::Paint& p) override {
+        real_.fillUnderGraph(points, baseline, p);
+    }
     void strokePath(const platform::Path& path, const platform::Paint& p, float w, platform::StrokeStyle s) override {
         real_.strokePath(path, p, w, s);
     }

@@ -26,7 +26,8 @@ TEST(FrameDamage, EachKindOfChangePaintsItsArea) {
     };
     const std::vector<Case> cases{
         {"nothing", [](FrameModel&, EqDisplayModel&) {}, editor::kNothing},
-        {"the spectrum", [](FrameModel&, EqDisplayModel& e) { e.displaySpectrum[40] = 0.5f; }, editor::kLiveDisplayArea},
+        {"the spectrum", [](FrameModel&, EqDisplayModel& e) { e.displaySpectrum[40] = 0.5f; },
+         editor::kLiveDisplayArea},
         {"a history row", [](FrameModel&, EqDisplayModel& e) { e.spectrumHistory[3][7] = 0.2f; },
          editor::kLiveDisplayArea},
         {"a ripple", [](FrameModel&, EqDisplayModel& e) { e.ripples[2].radius += 3.0f; }, editor::kLiveDisplayArea},

@@ -23,6 +23,7 @@ public:
     void invalidate() override { ++invalidations; }
     void focus() override { ++focusRequests; }
     void hideHostFrame() override { ++hideRequests; }
+    void runUpdateCommand() override { ++updateCommands; }
     std::optional<int> popupMenu(int x, int y, std::span<const platform::MenuItem> items) override {
         menuX = x;
         menuY = y;
@@ -34,6 +35,7 @@ public:
     int invalidations = 0;
     int focusRequests = 0;
     int hideRequests = 0;
+    int updateCommands = 0;
     int menusShown = 0;
     int menuX = 0;
     int menuY = 0;

@@ -7,7 +7,10 @@
 //
 // Tolerance: every channel of every pixel within kTolerance levels of the reference. Cached layers
 // hold translucent drawing as premultiplied 8-bit colour and so round once more than drawing
-// straight into the frame; anything stale, missing or misplaced differs by far more.
+// straight into the frame (1 to 3 levels); the analyzer's trails and glow and the ripples are
+// rasterised from each pixel's distance to the line, whose edge pixels differ from an exact area
+// share by up to 0.06 of the stroke's opacity (at most 0.32: under 6 levels), a little more at
+// the graph's two ends. Anything stale, missing or misplaced differs by far more.
 //
 // NIMBRA_WRITE_REFERENCE_FRAMES=1 writes the pictures from the current code instead of comparing.
 #include <gtest/gtest.h>
@@ -30,7 +33,7 @@
 
 namespace {
 
-constexpr int kTolerance = 4;
+constexpr int kTolerance = 10;
 
 /// One live state of the editor.
 struct LiveScene {
@@ -38,12 +41,12 @@ struct LiveScene {
     int theme;
     bool advanced;
     bool freeze;
-    bool spectrum;       ///< the analyzer layer on
-    int time;            ///< drives the spectrum, its history and the meters
-    int rippleCount;     ///< active ripples, at staggered stages of their travel
+    bool spectrum;    ///< the analyzer layer on
+    int time;         ///< drives the spectrum, its history and the meters
+    int rippleCount;  ///< active ripples, at staggered stages of their travel
     float tailLevel;
     float transientPulse;
-    int crosshairX;      ///< 0: no crosshair
+    int crosshairX;  ///< 0: no crosshair
     int crosshairY;
 };
 
@@ -172,13 +175,15 @@ std::vector<uint32_t> readReference(const std::filesystem::path& path) {
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        largest =
+            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     }
     return largest;
 }
 
 /// Compares a frame with its reference; on failure says how much differs and where the worst is.
-::testing::AssertionResult matchesReference(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& reference) {
+::testing::AssertionResult matchesReference(const std::vector<uint32_t>& frame,
+                                            const std::vector<uint32_t>& reference) {
     if (reference.size() != frame.size()) return ::testing::AssertionFailure() << "no readable reference picture";
     int worst = 0;
     size_t worstAt = 0;
@@ -193,8 +198,8 @@ int channelDifference(uint32_t a, uint32_t b) {
     }
     if (over == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << over << " pixels differ by more than " << kTolerance << " levels; worst "
-                                         << worst << " at (" << worstAt % kEditorWidth << ", "
-                                         << worstAt / kEditorWidth << ")";
+                                         << worst << " at (" << worstAt % kEditorWidth << ", " << worstAt / kEditorWidth
+                                         << ")";
 }
 
 bool writingReferences() {

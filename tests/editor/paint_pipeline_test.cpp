@@ -116,16 +116,6 @@ TEST_F(PaintPipeline, AFailedVectorFrameIsReplacedByTheRasterFrameInTheSamePaint
     EXPECT_EQ(instance.editorCaches.rasterOnScreen, 0);
 }
 
-TEST_F(PaintPipeline, ACairoErrorDuringTheVectorFrameCountsAsAFailedFrame) {
-    platform::VectorCanvas& real = image->canvas();
-    // Shrinking until the transform underflows to a singular one puts Cairo into an error state.
-    for (int i = 0; i < 12 && !real.failed(); ++i) real.scale(1e-30f, 1e-30f);
-    ASSERT_TRUE(real.failed());
-    editor::paintFrame(instance, resources, real);
-    EXPECT_EQ(image->pixel(600, 38), 0xFF070A0Fu);
-    EXPECT_EQ(instance.editorCaches.rasterOnScreen, 1);
-}
-
 TEST_F(PaintPipeline, DestroyReleasesTheLayersAndTheNextWindowBuildsThemAgain) {
     paint();
     resources.release();

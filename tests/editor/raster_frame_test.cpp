@@ -371,6 +371,29 @@ TEST(RasterFrame, AClipLimitsTheFrameToItsRegions) {
     EXPECT_EQ(bitmap->pixel(20, 400), 0u) << "nor the analysis area";
 }
 
+TEST(RasterFrame, TheBadgeAndBannerFollowTheUpdateClient) {
+    struct Case {
+        NimbraUpdateShield::UpdateState state;
+        Argb dot, strip;  // the badge's dot at (1019, 25); the banner's strip at (1160, 60)
+    };
+    using NimbraUpdateShield::UpdateState;
+    const Case cases[] = {
+        {UpdateState::Idle, 0xFF6EC3E4, 0xFF070A0F},
+        {UpdateState::UpToDate, 0xFF2DB987, 0xFF070A0F},
+        {UpdateState::UpdateAvailable, 0xFFEAB308, 0xFF0E1219},
+        {UpdateState::CheckFailed, 0xFF6EC3E4, 0xFF070A0F},
+    };
+    for (const Case& c : cases) {
+        PluginInstance instance(nullptr, nullptr);
+        instance.updateClient.state.store(static_cast<int32_t>(c.state));
+        auto bitmap = RasterBitmap::create(1180, 740);
+        editor::gdiplus::RasterFrameCache cache;
+        editor::gdiplus::drawRasterFrame(bitmap->graphics(), editor::gdiplus::kRasterFrameArea, instance, cache);
+        EXPECT_EQ(bitmap->pixel(1019, 25), c.dot) << "state " << static_cast<int>(c.state);
+        EXPECT_EQ(bitmap->pixel(1160, 60), c.strip) << "state " << static_cast<int>(c.state);
+    }
+}
+
 TEST(RasterFrame, CurvesAreResampledOnlyWhileFlaggedDirty) {
     PluginInstance instance(nullptr, nullptr);
     auto bitmap = RasterBitmap::create(1180, 740);

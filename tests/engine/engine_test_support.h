@@ -28,8 +28,10 @@ inline std::unique_ptr<ReverbEngine> makeEngine(float rate = 48000.0f) {
 
 /// Every lane width this CPU runs, narrowest first.
 inline std::vector<SimdLevel> availableSimdLevels() {
-    std::vector<SimdLevel> levels{SimdLevel::Sse2};
-    if (detectSimdLevel() == SimdLevel::Avx2) levels.push_back(SimdLevel::Avx2);
+    std::vector<SimdLevel> levels;
+    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}) {
+        if (level <= detectSimdLevel()) levels.push_back(level);
+    }
     return levels;
 }
 

@@ -14,7 +14,8 @@ TEST(SimdLevel, NamedLevelsFallBackToTheWidestTheCpuHas) {
         {"sse2", SimdLevel::Avx2, SimdLevel::Sse2},   {"avx2", SimdLevel::Avx2, SimdLevel::Avx2},
         {"avx2", SimdLevel::Sse2, SimdLevel::Sse2},   {nullptr, SimdLevel::Avx2, SimdLevel::Avx2},
         {"", SimdLevel::Sse2, SimdLevel::Sse2},       {"AVX2 ", SimdLevel::Avx2, SimdLevel::Avx2},
-        {"neon", SimdLevel::Sse2, SimdLevel::Sse2},
+        {"neon", SimdLevel::Sse2, SimdLevel::Sse2},   {"avx512", SimdLevel::Avx512, SimdLevel::Avx512},
+        {"avx512", SimdLevel::Avx2, SimdLevel::Avx2}, {"avx2", SimdLevel::Avx512, SimdLevel::Avx2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(simdLevelNamed(c.name, c.widest), c.expected) << (c.name ? c.name : "(unset)");

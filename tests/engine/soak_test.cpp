@@ -153,21 +153,25 @@ TEST_P(Soak, ExtremeSettingsStayFiniteBoundedAndAllocationFree) {
     }
 }
 
-// The AVX2 kernels compute the same samples as the SSE2 ones, bit for bit.
-TEST_P(Soak, BothKernelWidthsGiveTheSameSamples) {
-    if (detectSimdLevel() != SimdLevel::Avx2) GTEST_SKIP() << "no AVX2 on this CPU";
+// The wider kernels compute the same samples as the SSE2 ones, bit for bit.
+TEST_P(Soak, EveryKernelWidthGivesTheSameSamples) {
+    if (detectSimdLevel() == SimdLevel::Sse2) GTEST_SKIP() << "only SSE2 on this CPU";
     const int32_t model = GetParam();
-    std::vector<uint64_t> hashes[2];
-    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2}) {
+    std::vector<uint64_t> reference;
+    for (SimdLevel level : availableSimdLevels()) {
         auto engine = makeEngine(kRate);
         engine->simdLevel = level;
         setExtremes(*engine, model);
         engine->setEqBandGain(2, 6.0f);  // one band that filters
-        hashes[level == SimdLevel::Avx2] = soak(*engine, Excitation::Noise, true, 99u).blockHashes;
+        const std::vector<uint64_t> hashes = soak(*engine, Excitation::Noise, true, 99u).blockHashes;
+        if (level == SimdLevel::Sse2) {
+            reference = hashes;
+            continue;
+        }
+        const auto firstDifference = std::mismatch(reference.begin(), reference.end(), hashes.begin());
+        EXPECT_TRUE(firstDifference.first == reference.end())
+            << simdLevelName(level) << ": first differing block " << (firstDifference.first - reference.begin());
     }
-    const auto firstDifference = std::mismatch(hashes[0].begin(), hashes[0].end(), hashes[1].begin());
-    EXPECT_TRUE(firstDifference.first == hashes[0].end())
-        << "first differing block " << (firstDifference.first - hashes[0].begin());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, Soak, ::testing::Range(0, 16));

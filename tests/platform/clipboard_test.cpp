@@ -27,7 +27,8 @@ protected:
     // Copies on the editor thread and waits for the outcome.
     bool copy(const std::string& text) {
         std::atomic<int> outcome{-1};
-        events_.post([&](platform::EditorWindow& window) { outcome = platform::copyTextToClipboard(window, text) ? 1 : 0; });
+        events_.post(
+            [&](platform::EditorWindow& window) { outcome = platform::copyTextToClipboard(window, text) ? 1 : 0; });
         waitUntil([&] { return outcome.load() >= 0; });
         return outcome.load() == 1;
     }
@@ -135,12 +136,13 @@ private:
     }
 
     void save() {
-        const Atom pairs[] = {atom(display_, "UTF8_STRING"), atom(display_, "MANAGER_UTF8"), atom(display_, "image/png"),
-                              atom(display_, "MANAGER_PNG")};
+        const Atom pairs[] = {atom(display_, "UTF8_STRING"), atom(display_, "MANAGER_UTF8"),
+                              atom(display_, "image/png"), atom(display_, "MANAGER_PNG")};
         const Atom request = atom(display_, "MANAGER_MULTIPLE");
         XChangeProperty(display_, window_, request, atom(display_, "ATOM_PAIR"), 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(pairs), 4);
-        XConvertSelection(display_, atom(display_, "CLIPBOARD"), atom(display_, "MULTIPLE"), request, window_, CurrentTime);
+        XConvertSelection(display_, atom(display_, "CLIPBOARD"), atom(display_, "MULTIPLE"), request, window_,
+                          CurrentTime);
         XFlush(display_);
         XEvent event;
         if (!waitUntil([&] { return XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event) == True; }) ||
@@ -151,7 +153,8 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(display_, window_, request, 0, 16, False, AnyPropertyType, &type, &format, &count, &after, &data);
+        XGetWindowProperty(display_, window_, request, 0, 16, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data);
         const bool pngRefused = data != nullptr && count == 4 && reinterpret_cast<long*>(data)[3] == None;
         if (data != nullptr) XFree(data);
         XGetWindowProperty(display_, window_, atom(display_, "MANAGER_UTF8"), 0, 1 << 16, False, AnyPropertyType, &type,

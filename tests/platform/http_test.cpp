@@ -87,6 +87,23 @@ TEST_F(HttpClient, FollowsRedirectsUpToFive) {
     EXPECT_FALSE(six.error.empty());
 }
 
+TEST_F(HttpClient, A307RepeatsThePostAndA302GoesOnWithGet) {
+    server_.respond("/keep", test_support::redirectResponse("/ping", 307));
+    server_.respond("/switch", test_support::redirectResponse(server_.url("/ping"), 302));
+    server_.respond("/ping", test_support::okResponse("ok"));
+    for (const char* path : {"/keep", "/switch"}) {
+        const platform::HttpResult result = platform::httpPost(requestFor(server_.url(path)), "report");
+        EXPECT_TRUE(result.ok()) << path << ": " << result.error;
+        EXPECT_EQ(result.body, "ok");
+    }
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, "report");
+    EXPECT_EQ(requests[3].method, "GET");
+    EXPECT_EQ(requests[3].body, "");
+}
+
 TEST_F(HttpClient, PostsABodyWithExactlyTheGivenHeaders) {
     server_.respond("/ping", test_support::okResponse("ok"));
     platform::HttpRequest request = requestFor(server_.url("/ping"));

@@ -45,24 +45,7 @@ protected:
     }
 
     // The mapped top-level transient for the test's host window: the dialog, or 0.
-    Window findDialog() {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                Window transientFor = 0;
-                XWindowAttributes attributes{};
-                if (XGetTransientForHint(display_, children[i], &transientFor) && transientFor == parent_ &&
-                    XGetWindowAttributes(display_, children[i], &attributes) &&
-                    attributes.map_state == IsViewable) {
-                    found = children[i];
-                }
-            }
-            XFree(children);
-        }
-        return found;
-    }
+    Window findDialog() { return test_support::findMappedTransientFor(display_, parent_); }
 
     Window waitForDialog() {
         Window dialog = 0;
@@ -125,8 +108,10 @@ TEST_F(MessageBoxTest, IsAModalDialogOfTheHostWindowThatTakesTheFocusWhileFrames
     // Centred on the editor, drawn (the icon's blue at its left edge).
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display_, dialog, &attributes));
-    EXPECT_NEAR(attributes.x + attributes.width / 2, editor_thread_fixture::kParentX + editor_thread_fixture::kWidth / 2, 1);
-    EXPECT_NEAR(attributes.y + attributes.height / 2, editor_thread_fixture::kParentY + editor_thread_fixture::kHeight / 2, 1);
+    EXPECT_NEAR(attributes.x + attributes.width / 2,
+                editor_thread_fixture::kParentX + editor_thread_fixture::kWidth / 2, 1);
+    EXPECT_NEAR(attributes.y + attributes.height / 2,
+                editor_thread_fixture::kParentY + editor_thread_fixture::kHeight / 2, 1);
     EXPECT_TRUE(waitUntil([&] {
         XImage* image = XGetImage(display_, dialog, 20 + 4, 20 + 16, 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
@@ -142,7 +127,8 @@ TEST_F(MessageBoxTest, IsAModalDialogOfTheHostWindowThatTakesTheFocusWhileFrames
     tap(XK_Return);
     EXPECT_EQ(waitForAnswer(), MessageBoxAnswer::yes);
     EXPECT_TRUE(waitUntil([&] { return findDialog() == 0; }));
-    EXPECT_TRUE(waitUntil([&] { return focusedWindow() == window_->nativeWindowId(); })) << "the editor has the keys again";
+    EXPECT_TRUE(waitUntil([&] { return focusedWindow() == window_->nativeWindowId(); }))
+        << "the editor has the keys again";
 }
 
 TEST_F(MessageBoxTest, KeysAnswerPerButtonSet) {
@@ -200,7 +186,8 @@ TEST_F(MessageBoxTest, AClickOnAButtonAnswersIt) {
         ASSERT_TRUE(XGetWindowAttributes(display_, dialog, &attributes));
         EXPECT_EQ(attributes.width, layout.width);
         const platform::Rect& r = layout.buttons[index].rect;
-        moveTo(attributes.x + static_cast<int>((r.left + r.right) / 2), attributes.y + static_cast<int>((r.top + r.bottom) / 2));
+        moveTo(attributes.x + static_cast<int>((r.left + r.right) / 2),
+               attributes.y + static_cast<int>((r.top + r.bottom) / 2));
         click();
         EXPECT_EQ(waitForAnswer(), layout.buttons[index].answer);
         ASSERT_TRUE(waitUntil([&] { return findDialog() == 0; }));
@@ -218,7 +205,8 @@ TEST_F(MessageBoxTest, EndsWhenTheEditorClosesOrItsHostWindowGoes) {
 
     // The host destroys its window under an open dialog.
     answer_.reset();
-    window_ = platform::EditorWindow::open(parent_, editor_thread_fixture::kWidth, editor_thread_fixture::kHeight, events_);
+    window_ =
+        platform::EditorWindow::open(parent_, editor_thread_fixture::kWidth, editor_thread_fixture::kHeight, events_);
     ASSERT_NE(window_, nullptr);
     show(MessageBoxButtons::yesNo);
     ASSERT_NE(waitForDialog(), 0u);
@@ -243,7 +231,8 @@ TEST_F(MessageBoxTest, WrapsLongLinesAtSpacesAndKeepsParagraphs) {
     std::string rejoined;
     for (std::size_t i = 2; i + 1 < layout.lines.size(); ++i) {
         rejoined += (rejoined.empty() ? "" : " ") + layout.lines[i];
-        EXPECT_LE(text.measure(layout.lines[i], platform::linux_impl::kMessageBoxText).width, layout.lineRects[i].width());
+        EXPECT_LE(text.measure(layout.lines[i], platform::linux_impl::kMessageBoxText).width,
+                  layout.lineRects[i].width());
     }
     EXPECT_EQ(rejoined, longLine);
     EXPECT_LE(layout.buttons.back().rect.right, static_cast<float>(layout.width));

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/wait_until.h"
+
 namespace selection_reader {
 
 /// The converted value: its type and bytes (for format 32, the longs as stored by Xlib).
@@ -25,7 +27,7 @@ inline Atom atom(Display* display, const char* name) { return XInternAtom(displa
 /// Converts `selection` to `target` into a window of our own; nothing when the owner refuses or
 /// does not answer within the time given.
 inline std::optional<Converted> convert(Display* display, Atom selection, Atom target,
-                                        std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+                                        std::chrono::milliseconds patience = testing_support::kPatience) {
     const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const Atom property = atom(display, "SELECTION_READER_VALUE");
     XConvertSelection(display, selection, target, property, requestor, CurrentTime);

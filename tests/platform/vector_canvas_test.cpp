@@ -443,4 +443,14 @@ TEST(VectorCanvasTest, WritesAPng) {
     EXPECT_FALSE(image->writePng((std::filesystem::temp_directory_path() / "no/such/dir/x.png").string()));
 }
 
+TEST(VectorCanvasState, ACairoErrorMarksTheCanvasFailedUntilItIsReset) {
+    auto image = makeImage(40, 40);
+    VectorCanvas& canvas = image->canvas();
+    EXPECT_TRUE(canvas.ready());
+    EXPECT_FALSE(canvas.failed());
+    // Shrinking until the transform underflows to a singular one puts Cairo into an error state.
+    for (int i = 0; i < 12 && !canvas.failed(); ++i) canvas.scale(1e-30f, 1e-30f);
+    EXPECT_TRUE(canvas.failed());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
 #include "tests/update/update_fixture.h"
 #include "update/release_locations.h"
 #include "update/update_client.h"
@@ -117,12 +118,13 @@ TEST_F(ReleaseCheck, QuitEndsAStalledCheckPromptly) {
     stall.stallBefore = 60s;
     server_.respond("/tunnel/version_manifest.json", stall);
     std::thread closer([&] {
-        if (server_.waitForRequests(1, 10s)) client_.quit = true;
+        if (server_.waitForRequests(1, testing_support::kPatience)) client_.quit = true;
     });
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(check(), UpdateState::CheckFailed);
     closer.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    // The suite's patience is well short of the 60 s stall, which must not hold the check.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, testing_support::kPatience);
 }
 
 class ReleaseOverride : public update_test::PrivateHome {};

@@ -58,9 +58,12 @@ protected:
         http_.respond("/tunnel/version_manifest.json", test_support::okResponse(manifest("20270101")));
 
         // The module in a folder of its own, as installed, so that its folder holds the updater.
-        plugins_ = root_ / "plugins";
+        // The folder is in the build tree and stays after the test: the sanitizer's report at exit
+        // reads the module's symbols through the name it was loaded by.
+        plugins_ = fs::path(NIMBRA_TEST_PLUGIN_FOLDERS) / testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(plugins_);
         fs::create_directories(plugins_);
-        fs::copy_file(NIMBRA_TEST_KEY_PLUGIN, plugins_ / "NimbraVerb.so");
+        fs::create_symlink(NIMBRA_TEST_KEY_PLUGIN, plugins_ / "NimbraVerb.so");
         host_ = std::make_unique<editor_test::HostWindow>();
         ASSERT_TRUE(host_->ready());
         int event = 0, error = 0, major = 0, minor = 0;
