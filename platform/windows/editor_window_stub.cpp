@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/clipboard.h"
+#include "platform/editor_wait.h"
 #include "platform/frame_capture.h"
 #include "platform/message_box.h"
 #include "platform/modal_panel.h"
@@ -29,6 +30,8 @@ int EditorWindow::width() const { return 0; }
 int EditorWindow::height() const { return 0; }
 
 bool copyTextToClipboard(EditorWindow&, std::string_view) { return false; }
+
+bool waitInEditorLoop(EditorWindow&, const std::function<bool()>&) { return false; }
 
 std::optional<FramePixels> captureFramePixels(EditorWindow&) { return std::nullopt; }
 
