@@ -4,19 +4,11 @@
 
 #include <cstring>
 
+#include "platform/bounded_join.h"
+
 namespace platform {
 
 namespace {
-
-bool join(char* out, std::size_t capacity, const char* first, const char* second) {
-    const std::size_t a = strlen(first);
-    const std::size_t b = strlen(second);
-    if (a + b + 1 > capacity) return false;
-    memcpy(out, first, a);
-    memcpy(out + a, second, b);
-    out[a + b] = '\0';
-    return true;
-}
 
 bool writeAll(HANDLE file, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -60,7 +52,7 @@ bool replaceFile(const char* path, const void* data, std::size_t size) noexcept 
     char temporary[kPathCapacity];
     char suffix[32];
     wsprintfA(suffix, ".%08lx", GetCurrentProcessId() ^ GetTickCount());
-    if (!join(temporary, sizeof temporary, path, suffix)) return false;
+    if (!joinInto(temporary, sizeof temporary, path, suffix)) return false;
     const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool written = writeAll(file, static_cast<const char*>(data), size) && FlushFileBuffers(file);
