@@ -51,7 +51,8 @@ struct Contestant {
     std::unique_ptr<host::LoadedPlugin> plugin;
     std::vector<double> nsPerFrame;  ///< one per render
     std::vector<double> ratios;      ///< one per round: its real-time factor over the reference's
-    double median = 0.0;
+    double median = 0.0;             ///< ns per frame
+    double ratio = 0.0;              ///< median of the ratios
 };
 
 // Fixed-seed noise in -0.5..0.5, the same for every plug-in.
@@ -124,7 +125,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
         auto first = open(path, settings);
         if (!first) return false;
         if (first->effect()->uniqueID != kNimbraId) {
-            contestants.push_back({label + " (defaults)", named, std::move(first), {}, {}, 0.0});
+            contestants.push_back({label + " (defaults)", named, std::move(first), {}, {}, 0.0, 0.0});
             continue;
         }
         first.reset();
@@ -138,7 +139,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
             plugin->dispatch(effSetProgram, 0, program);
             contestants.push_back({label + " program " + std::to_string(program) + " \"" +
                                        plugin->dispatchText(effGetProgramName) + "\"",
-                                   named, std::move(plugin), {}, {}, 0.0});
+                                   named, std::move(plugin), {}, {}, 0.0, 0.0});
         }
         if (settings.eq24) {
             auto plugin = open(path, settings);
@@ -148,7 +149,7 @@ bool makeContestants(const Settings& settings, std::vector<Contestant>& contesta
                 std::fprintf(stderr, "peer_bench: %s refused the 24-band state\n", path.c_str());
                 return false;
             }
-            contestants.push_back({label + " 24 post-EQ bands (program 3)", named, std::move(plugin), {}, {}, 0.0});
+            contestants.push_back({label + " 24 post-EQ bands (program 3)", named, std::move(plugin), {}, {}, 0.0, 0.0});
         }
     }
     return !contestants.empty();
@@ -276,12 +277,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
 
     const auto realTime = [&](double nsPerFrame) { return 1e9 / (nsPerFrame * static_cast<double>(settings.rate)); };
-    for (Contestant& c : contestants) c.median = medianOf(c.nsPerFrame);
+    for (Contestant& c : contestants) {
+        c.median = medianOf(c.nsPerFrame);
+        c.ratio = medianOf(c.ratios);
+    }
     const std::string referenceLabel = reference.label;
-    // In the order named; each plug-in's own configurations slowest first.
-    std::stable_sort(contestants.begin(), contestants.end(), [](const Contestant& a, const Contestant& b) {
+    // In the order named; each plug-in's own configurations slowest first, by their ratios (the
+    // figures the load moves least).
+    std::stable_sort(contestants.begin() + 1, contestants.end(), [](const Contestant& a, const Contestant& b) {
         if (a.named != b.named) return a.named < b.named;
-        return a.median > b.median;
+        return a.ratio < b.ratio;
     });
     std::printf("%-66s %21s %21s %19s\n", "", "real time (range)", "ns/frame (range)", "ratio (range)");
     for (const Contestant& c : contestants) {
@@ -289,7 +294,7 @@ int main(int argc, char** argv) {
         const auto [lowest, highest] = std::minmax_element(c.ratios.begin(), c.ratios.end());
         std::printf("%-66s %6.1fx (%5.1f-%5.1f) %6.0f (%6.0f-%6.0f) %5.2fx (%4.2f-%4.2f)\n", c.label.substr(0, 66).c_str(),
                     realTime(c.median), realTime(*slowest), realTime(*fastest), c.median, *fastest, *slowest,
-                    medianOf(c.ratios), *lowest, *highest);
+                    c.ratio, *lowest, *highest);
     }
     std::printf("ratios against %s\n", referenceLabel.c_str());
     for (Contestant& c : contestants) c.plugin->close();

@@ -73,6 +73,7 @@ struct Float4 {
         return {reinterpret_cast<IntLanes4>(_mm_load_si128(reinterpret_cast<const __m128i*>(p))) != 0};
     }
     void store(float* p) const { _mm_store_ps(p, v); }  ///< 16-byte aligned
+    void storeUnaligned(float* p) const { _mm_storeu_ps(p, v); }
     /// Lanes 0 and 1 to p[0], p[1].
     void storePair(float* p) const { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
 };

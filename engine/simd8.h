@@ -38,6 +38,10 @@ struct Double4 {
     static constexpr int kLanes = 4;
     static Double4 splat(double x) { return {_mm256_set1_pd(x)}; }
     static Double4 load(const double* p) { return {_mm256_load_pd(p)}; }  ///< aligned
+    /// Four floats widened to double.
+    static Double4 widen(Float4 a) { return {_mm256_cvtps_pd(a.v)}; }
+    /// (low lanes 0-1, high lanes 2-3).
+    static Double4 join(Double2 low, Double2 high) { return {_mm256_set_m128d(high.v, low.v)}; }
     void store(double* p) const { _mm256_store_pd(p, v); }  ///< aligned
 };
 struct DoubleMask4 {
@@ -171,6 +175,18 @@ inline Double4 keepWhere(DoubleMask4 m, Double4 a) { return {_mm256_and_pd(m.v, 
 inline Double4 powerOfTwoFromRounded(Double4 a, Double4 magic) {
     const __m256i k = _mm256_sub_epi64(_mm256_castpd_si256(a.v), _mm256_castpd_si256(magic.v));
     return {_mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi64(k, _mm256_set1_epi64x(1023)), 52))};
+}
+
+/// Four doubles rounded to float.
+inline Float4 narrowToFloat4(Double4 a) { return {_mm256_cvtpd_ps(a.v)}; }
+/// Lanes 0-1.
+inline Double2 lowHalf(Double4 a) { return {_mm256_castpd256_pd128(a.v)}; }
+/// Lanes 2-3.
+inline Double2 highHalf(Double4 a) { return {_mm256_extractf128_pd(a.v, 1)}; }
+/// The lanes of a where `keep` is set (bit per lane), else those of b.
+inline Double4 blendLanes(int keep, Double4 a, Double4 b) {
+    const __m256i lanes = _mm256_setr_epi64x(keep & 1 ? -1 : 0, keep & 2 ? -1 : 0, keep & 4 ? -1 : 0, keep & 8 ? -1 : 0);
+    return {_mm256_blendv_pd(b.v, a.v, _mm256_castsi256_pd(lanes))};
 }
 
 inline Double4 widenLow(Float8 a) { return {_mm256_cvtps_pd(_mm256_castps256_ps128(a.v))}; }

@@ -54,6 +54,7 @@ enum RasterStatus : int32_t {
 struct RasterPointF {
     float x = 0.0f;
     float y = 0.0f;
+    bool operator==(const RasterPointF&) const = default;
 };
 
 /// A rectangle (x, y, width, height), the way GDI+ and the layouts write them.
@@ -134,6 +135,7 @@ inline constexpr int kMaxBlendColours = 12;
 struct RasterBlendStop {
     Argb colour = 0;
     float position = 0.0f;
+    bool operator==(const RasterBlendStop&) const = default;
 };
 
 /// A brush: a solid colour (`GdipCreateSolidFill`) or a linear gradient between two points
@@ -179,6 +181,7 @@ struct RasterBrush {
     RasterStatus setPresetBlend(std::initializer_list<RasterBlendStop> stops) {
         return setPresetBlend(std::span<const RasterBlendStop>(stops.begin(), stops.size()));
     }
+    bool operator==(const RasterBrush&) const = default;
 };
 
 /// A pen: a colour and a width in pixels (`GdipCreatePen1` with unit pixel), flat caps and mitred

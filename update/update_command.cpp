@@ -1,7 +1,12 @@
 #include "update/update_command.h"
 
+#include <atomic>
+#include <thread>
+
 #include "platform/clock.h"
+#include "platform/editor_wait.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "update/release_check.h"
 #include "update/release_locations.h"
 #include "update/update_panel.h"
@@ -53,6 +58,23 @@ int32_t EditorUpdateDialogs::showFallbackBox(std::string_view caption, std::stri
     return kPanelCancel;
 }
 
+void EditorUpdateDialogs::runWork(const std::function<void()>& work) {
+    std::atomic<bool> finished{false};
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            work();
+            finished.store(true, std::memory_order_release);
+            window_.wake();
+        });
+    } catch (...) {
+        work();  // no thread to be had: the editor waits instead
+        return;
+    }
+    platform::waitInEditorLoop(window_, [&] { return finished.load(std::memory_order_acquire); });
+    worker.join();
+}
+
 std::string fallbackBoxText(const std::string& pluginName, const std::string& installedVersion) {
     return "NIMBRA AUDIO SUITE // UPDATE CONTROL\n\n" + pluginName + " v" + installedVersion +
            "\n\n[YES] Launch NimbraUpdater (All 18 Plugins)\n[NO] Open Release Portal\n[CANCEL] Close";
@@ -61,7 +83,7 @@ std::string fallbackBoxText(const std::string& pluginName, const std::string& in
 UpdateCommandOutcome runUpdateCommand(NimbraUpdateClient& client, UpdateDialogs& dialogs,
                                       const platform::SigningPublicKey& publicKey) {
     waitWhileChecking(client);
-    runCheck(client);
+    dialogs.runWork([&] { runCheck(client); });
     if (quitting(client)) return UpdateCommandOutcome::nothing;
 
     const ClientSnapshot snapshot = client.snapshot();
@@ -71,7 +93,10 @@ UpdateCommandOutcome runUpdateCommand(NimbraUpdateClient& client, UpdateDialogs&
     if (quitting(client)) return UpdateCommandOutcome::nothing;
 
     if (answer == kPanelYes) {
-        switch (handOverToUpdater(currentHandoverContext(snapshot.modulePath, publicKey, &client.quit))) {
+        const HandoverContext context = currentHandoverContext(snapshot.modulePath, publicKey, &client.quit);
+        HandoverResult handedOver = HandoverResult::abandoned;
+        dialogs.runWork([&] { handedOver = handOverToUpdater(context); });
+        switch (handedOver) {
             case HandoverResult::updaterStarted: return UpdateCommandOutcome::updaterStarted;
             case HandoverResult::repositoryOpened: return UpdateCommandOutcome::repositoryOpened;
             case HandoverResult::abandoned: return UpdateCommandOutcome::nothing;

@@ -3,6 +3,7 @@
 // panel, then hand over to the updater (Yes) or open the release portal (No).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     /// The message box used when the panel cannot be made, with Yes, No and Cancel; the answer
     /// as the panel's codes.
     virtual int32_t showFallbackBox(std::string_view caption, std::string_view text) = 0;
+    /// Runs network work (the check, a download) to its end while the editor stays responsive.
+    virtual void runWork(const std::function<void()>& work) = 0;
 
 protected:
     ~UpdateDialogs() = default;
@@ -34,6 +37,10 @@ public:
     explicit EditorUpdateDialogs(platform::EditorWindow& window) : window_(window) {}
     int32_t showPanel(const ClientSnapshot& client, int32_t state) override;
     int32_t showFallbackBox(std::string_view caption, std::string_view text) override;
+    /// The work runs on a thread of its own while the editor's loop goes on (frames paint, the
+    /// editor's own input waits); it is joined before this returns, also when the editor closes,
+    /// whose quit flag ends it early.
+    void runWork(const std::function<void()>& work) override;
 
 private:
     platform::EditorWindow& window_;

@@ -25,17 +25,18 @@ struct RasterCommandRegion {
     HeaderCommand command;
 };
 
+inline constexpr PixelRect kRasterReportButton = drawnRect(920, 15, 82, 22);
+inline constexpr PixelRect kRasterUpdateBadge = drawnRect(1010, 15, 85, 22);
+
 /// The preset selector (40, 48, 255, 26): "<" left of the name, the name, ">" right of it; the
 /// report button and the update badge.
 inline constexpr std::array<RasterCommandRegion, 5> kRasterHeaderRegions{{
     {{{40, 61}, {48, 74}}, HeaderCommand::previousProgram},
     {{{62, 271}, {48, 74}}, HeaderCommand::toggleVault},
     {{{272, 295}, {48, 74}}, HeaderCommand::nextProgram},
-    {drawnRect(920, 15, 82, 22), HeaderCommand::feedbackReport},
-    {drawnRect(1010, 15, 85, 22), HeaderCommand::updateCommand},
+    {kRasterReportButton, HeaderCommand::feedbackReport},
+    {kRasterUpdateBadge, HeaderCommand::updateCommand},
 }};
-inline constexpr PixelRect kRasterReportButton = drawnRect(920, 15, 82, 22);
-inline constexpr PixelRect kRasterUpdateBadge = drawnRect(1010, 15, 85, 22);
 /// The update banner, drawn over the header's second row while an update is available.
 inline constexpr PixelRect kRasterUpdateBanner{{0, 1179}, {44, 70}};
 

@@ -42,8 +42,11 @@ EqInputContext rasterEqContext(in::InstanceRuleContexts& rules) {
     return context;
 }
 
-// The update client's state is not part of the instance yet, so the banner is never shown.
-bool updateBannerShown(const PluginInstance&) { return false; }
+// The frame draws the update banner, and the banner takes the pointer, while an update is
+// available.
+bool updateBannerShown(const PluginInstance& instance) {
+    return instance.updateClient.currentState() == NimbraUpdateShield::UpdateState::UpdateAvailable;
+}
 
 const RasterCommandRegion* headerRegionAt(const PluginInstance& instance, int x, int y) {
     static constexpr RasterCommandRegion kBanner{kRasterUpdateBanner, HeaderCommand::updateCommand};

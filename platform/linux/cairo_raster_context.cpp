@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/linux/cairo_raster_bitmap.h"
+#include "platform/linux/gradient_tiles.h"
 #include "platform/linux/raster_text.h"
 
 namespace platform::linux_impl {
@@ -12,11 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void setArgb(cairo_pattern_t* pattern, double offset, Argb colour) {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, ((colour >> 16) & 0xFF) / 255.0,
-                                      ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
-                                      (colour >> 24) / 255.0);
-}
 
 bool finite(float v) { return std::isfinite(v); }
 bool finiteRect(const RasterRectF& r) { return finite(r.x) && finite(r.y) && finite(r.width) && finite(r.height); }
@@ -166,39 +162,24 @@ RasterStatus CairoRasterContext::setWorldTransform(const RasterMatrix& matrix) {
 RasterStatus CairoRasterContext::resetWorldTransform() { return setWorldTransform(RasterMatrix{}); }
 
 RasterStatus CairoRasterContext::setSource(const RasterBrush& brush) {
-    if (brush.type == kBrushTypeSolidColor) {
-        const Argb c = brush.colour;
-        cairo_set_source_rgba(cr_, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                              (c >> 24) / 255.0);
-        return kStatusOk;
-    }
-    if (brush.type != kBrushTypeLinearGradient) return kStatusInvalidParameter;
-    if (!finite(brush.point1.x) || !finite(brush.point1.y) || !finite(brush.point2.x) || !finite(brush.point2.y) ||
-        (brush.point1.x == brush.point2.x && brush.point1.y == brush.point2.y)) {
-        return kStatusInvalidParameter;
-    }
-    cairo_pattern_t* pattern =
-        cairo_pattern_create_linear(brush.point1.x, brush.point1.y, brush.point2.x, brush.point2.y);
-    if (brush.blendCount >= 2) {
-        for (int i = 0; i < brush.blendCount && i < kMaxBlendColours; ++i) {
-            const RasterBlendStop& stop = brush.blend[static_cast<size_t>(i)];
-            setArgb(pattern, std::clamp(stop.position, 0.0f, 1.0f), stop.colour);
-        }
-    } else {
-        setArgb(pattern, 0.0, brush.colour);
-        setArgb(pattern, 1.0, brush.colour2);
-    }
-    switch (brush.wrap) {
-        case kWrapModeClamp: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD); break;
-        case kWrapModeTile: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT); break;
-        default: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REFLECT); break;
-    }
+    cairo_pattern_t* pattern = createBrushPattern(brush);
+    if (pattern == nullptr) return kStatusInvalidParameter;
     cairo_set_source(cr_, pattern);
     cairo_pattern_destroy(pattern);
     return kStatusOk;
 }
 
+// The device pixels a rectangle of device coordinates touches, inside the image.
+RasterRect CairoRasterContext::devicePixels(double x1, double y1, double x2, double y2) const {
+    const int left = std::max(0, static_cast<int>(std::floor(x1)));
+    const int top = std::max(0, static_cast<int>(std::floor(y1)));
+    const int right = std::min(width_, static_cast<int>(std::ceil(x2)));
+    const int bottom = std::min(height_, static_cast<int>(std::ceil(y2)));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 RasterStatus CairoRasterContext::fillCurrentPath(const RasterBrush& brush) {
+    if (brush.type == kBrushTypeLinearGradient && fillThroughTile(brush)) return kStatusOk;
     const RasterStatus status = setSource(brush);
     if (status != kStatusOk) {
         cairo_new_path(cr_);
@@ -206,6 +187,34 @@ RasterStatus CairoRasterContext::fillCurrentPath(const RasterBrush& brush) {
     }
     cairo_fill(cr_);
     return kStatusOk;
+}
+
+bool CairoRasterContext::fillThroughTile(const RasterBrush& brush) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    // Paths and clips are held in device coordinates: their extents under the identity are pixels.
+    cairo_identity_matrix(cr_);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_fill_extents(cr_, &x1, &y1, &x2, &y2);
+    const RasterRect needed = devicePixels(x1, y1, x2, y2);
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    const RasterRect clip = devicePixels(x1, y1, x2, y2);
+    int left = 0;
+    int top = 0;
+    cairo_surface_t* tile = needed.width > 0 && needed.height > 0
+                                ? gradientTiles_.tileFor(brush, matrix, needed, clip, left, top)
+                                : nullptr;
+    if (tile != nullptr) {
+        cairo_set_source_surface(cr_, tile, left, top);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        cairo_fill(cr_);
+    }
+    cairo_set_matrix(cr_, &matrix);
+    if (tile == nullptr && needed.width <= 0) {
+        cairo_new_path(cr_);  // nothing of it inside the image
+        return true;
+    }
+    return tile != nullptr;
 }
 
 RasterStatus CairoRasterContext::strokeCurrentPath(const RasterPen& pen) {

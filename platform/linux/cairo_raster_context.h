@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/linux/gradient_tiles.h"
 #include "platform/raster_context.h"
 
 namespace platform::linux_impl {
@@ -76,6 +77,10 @@ public:
 private:
     RasterStatus setSource(const RasterBrush& brush);
     RasterStatus fillCurrentPath(const RasterBrush& brush);
+    /// Fills the current path with a linear gradient from a tile; false (path kept) when no
+    /// tile could be had.
+    bool fillThroughTile(const RasterBrush& brush);
+    RasterRect devicePixels(double x1, double y1, double x2, double y2) const;
     RasterStatus strokeCurrentPath(const RasterPen& pen);
     void appendPolygon(std::span<const RasterPointF> points, bool close);
 
@@ -91,6 +96,7 @@ private:
     // `clipped_` is false.
     bool clipped_ = false;
     std::vector<RasterRect> clip_;
+    GradientTiles gradientTiles_;
 };
 
 }  // namespace platform::linux_impl

@@ -1,16 +1,14 @@
 // The modal message box: a top-level window transient for the host's frame, drawn with the
 // canvas and served by the editor's loop, re-entered until an answer or the editor's end.
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "platform/linux/x11_dialog_window.h"
 #include "platform/linux/x11_editor_window.h"
-#include "platform/linux/x11_host_frame.h"
 #include "platform/linux/x11_message_box_layout.h"
 #include "platform/message_box.h"
 
@@ -33,8 +31,6 @@ constexpr TextFormat kIconText{FontFamily::sans, 700, 20.0f, TextAlign::centred}
 constexpr long kDialogEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                LeaveWindowMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
 
-Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
-
 /// One open message box: its window, back buffer, layout and the answer once given.
 class MessageBox final : public linux_impl::X11EventClient {
 public:
@@ -43,56 +39,17 @@ public:
           buttons_(buttons),
           layout_(linux_impl::layOutMessageBox(*owner.text, text, buttons)) {}
 
-    ~MessageBox() {
-        canvas_.reset();
-        presenter_.release();
-        if (window_ == 0) return;
-        linux_impl::X11ErrorScope scope(owner_.display, owner_.errors);
-        if (gc_ != nullptr) XFreeGC(owner_.display, gc_);
-        XDestroyWindow(owner_.display, window_);
-        scope.succeeded();
-    }
-
     MessageBox(const MessageBox&) = delete;
     MessageBox& operator=(const MessageBox&) = delete;
 
     bool open(std::string_view title) {
-        Display* display = owner_.display;
-        const int screen = DefaultScreen(display);
-        const Window root = RootWindow(display, screen);
-        linux_impl::X11ErrorScope scope(display, owner_.errors);
-        const linux_impl::HostFrame frame = linux_impl::findHostFrame(display, owner_.window);
-        const Window transientFor = frame.best() != 0 ? frame.best() : owner_.window;
-
-        // Centred on the editor, kept on the screen.
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, owner_.window, root, owner_.width / 2, owner_.height / 2, &x, &y, &child);
-        x = std::clamp(x - layout_.width / 2, 0, std::max(0, DisplayWidth(display, screen) - layout_.width));
-        y = std::clamp(y - layout_.height / 2, 0, std::max(0, DisplayHeight(display, screen) - layout_.height));
-
-        XSetWindowAttributes attributes{};
-        attributes.colormap = owner_.colormap;
-        attributes.border_pixel = 0;
-        attributes.background_pixmap = None;
-        attributes.event_mask = kDialogEvents;
-        window_ = XCreateWindow(display, root, x, y, static_cast<unsigned>(layout_.width),
-                                static_cast<unsigned>(layout_.height), 0, owner_.depth, InputOutput, owner_.visual,
-                                CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
-        if (!scope.succeeded() || window_ == 0) {
-            window_ = 0;
+        if (!dialog_.create(title, "nimbraverb-dialog", layout_.width, layout_.height, kDialogEvents, true)) {
             return false;
         }
-        describe(title, transientFor, x, y);
-        if (!presenter_.create(display, owner_.visual, owner_.depth, layout_.width, layout_.height, owner_.errors)) {
-            return false;
-        }
-        canvas_ = std::make_unique<linux_impl::CairoCanvas>(presenter_.surface(), owner_.text);
-        gc_ = XCreateGC(display, window_, 0, nullptr);
+        canvas_ = std::make_unique<linux_impl::CairoCanvas>(dialog_.surface(), owner_.text);
         redraw();
-        XMapRaised(display, window_);
-        return scope.succeeded();
+        dialog_.map();
+        return true;
     }
 
     bool finished() const { return answer_.has_value(); }
@@ -109,13 +66,14 @@ public:
             answer_ = linux_impl::dismissalAnswer(buttons_);  // the editor is gone: so is the dialog
             return false;
         }
-        if (event.xany.window != window_) return false;
+        if (event.xany.window != dialog_.window()) return false;
         switch (event.type) {
             case Expose:
-                if (event.xexpose.count == 0) presenter_.present(window_, gc_);
+                if (event.xexpose.count == 0) dialog_.present();
                 return true;
             case MapNotify:
-                takeFocus();
+                // Without a window manager nobody else gives the new window the keys.
+                linux_impl::focusDialogWindow(owner_.display, owner_.errors, dialog_.window());
                 return true;
             case MotionNotify:
                 setHover(buttonAt(event.xmotion.x, event.xmotion.y));
@@ -145,8 +103,7 @@ public:
                 return true;
             }
             case ClientMessage:
-                if (event.xclient.message_type == atom(owner_.display, "WM_PROTOCOLS") &&
-                    static_cast<Atom>(event.xclient.data.l[0]) == atom(owner_.display, "WM_DELETE_WINDOW")) {
+                if (linux_impl::isCloseRequest(owner_.display, event.xclient)) {
                     answer_ = linux_impl::dismissalAnswer(buttons_);
                 }
                 return true;
@@ -156,56 +113,6 @@ public:
     }
 
 private:
-    // Title, class, the transient and modal hints, a fixed size and the position we chose.
-    void describe(std::string_view title, Window transientFor, int x, int y) {
-        Display* display = owner_.display;
-        const std::string name(title);
-        XStoreName(display, window_, name.c_str());
-        XChangeProperty(display, window_, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
-                        static_cast<int>(name.size()));
-        std::string resName = "nimbraverb-dialog";
-        std::string resClass = "NimbraVerb";
-        XClassHint classHint{resName.data(), resClass.data()};
-        XSetClassHint(display, window_, &classHint);
-        XSetTransientForHint(display, window_, transientFor);
-
-        const Atom type = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
-        XChangeProperty(display, window_, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&type), 1);
-        const Atom states[] = {atom(display, "_NET_WM_STATE_MODAL"), atom(display, "_NET_WM_STATE_ABOVE")};
-        XChangeProperty(display, window_, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(states), 2);
-        Atom deleteWindow = atom(display, "WM_DELETE_WINDOW");
-        XSetWMProtocols(display, window_, &deleteWindow, 1);
-
-        XSizeHints* size = XAllocSizeHints();
-        if (size != nullptr) {
-            size->flags = PPosition | USPosition | PMinSize | PMaxSize;
-            size->x = x;
-            size->y = y;
-            size->min_width = size->max_width = layout_.width;
-            size->min_height = size->max_height = layout_.height;
-            XSetWMNormalHints(display, window_, size);
-            XFree(size);
-        }
-        XWMHints* hints = XAllocWMHints();
-        if (hints != nullptr) {
-            hints->flags = InputHint | StateHint;
-            hints->input = True;
-            hints->initial_state = NormalState;
-            XSetWMHints(display, window_, hints);
-            XFree(hints);
-        }
-    }
-
-    // Without a window manager nobody else gives the new window the keys.
-    void takeFocus() {
-        linux_impl::X11ErrorScope scope(owner_.display, owner_.errors);
-        XSetInputFocus(owner_.display, window_, RevertToParent, CurrentTime);
-        scope.succeeded();
-    }
-
     void key(XKeyEvent& event) {
         switch (XLookupKeysym(&event, 0)) {
             case XK_Return:
@@ -269,16 +176,14 @@ private:
             canvas.drawText(button.label, button.rect, linux_impl::kMessageBoxButtonText, kText);
         }
         canvas_->reset();
-        presenter_.present(window_, gc_);
+        dialog_.present();
     }
 
     EditorWindow::Impl& owner_;
     const MessageBoxButtons buttons_;
     const linux_impl::MessageBoxLayout layout_;
-    Window window_ = 0;
-    GC gc_ = nullptr;
-    linux_impl::X11Presenter presenter_;
-    std::unique_ptr<linux_impl::CairoCanvas> canvas_;
+    linux_impl::X11DialogWindow dialog_{owner_};
+    std::unique_ptr<linux_impl::CairoCanvas> canvas_;  // after the window: released before it
     int hover_ = -1;
     int pressed_ = -1;
     std::optional<MessageBoxAnswer> answer_;

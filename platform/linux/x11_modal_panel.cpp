@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/linux/cairo_raster_context.h"
+#include "platform/linux/x11_dialog_window.h"
 #include "platform/linux/x11_editor_window.h"
-#include "platform/linux/x11_host_frame.h"
 #include "platform/linux/x11_keymap.h"
 #include "platform/linux/x11_rounded_shape.h"
 #include "platform/modal_panel.h"
@@ -65,54 +65,18 @@ public:
     ModalPanel(EditorWindow::Impl& owner, ModalPanelContent& content, int width, int height)
         : owner_(owner), content_(content), width_(width), height_(height) {}
 
-    ~ModalPanel() {
-        graphics_.reset();
-        presenter_.release();
-        if (window_ == 0) return;
-        linux_impl::X11ErrorScope scope(owner_.display, owner_.errors);
-        if (gc_ != nullptr) XFreeGC(owner_.display, gc_);
-        XDestroyWindow(owner_.display, window_);
-        scope.succeeded();
-    }
     ModalPanel(const ModalPanel&) = delete;
     ModalPanel& operator=(const ModalPanel&) = delete;
 
     bool open(std::string_view title, int cornerDiameter) {
-        Display* display = owner_.display;
-        const int screen = DefaultScreen(display);
-        const Window root = RootWindow(display, screen);
-        linux_impl::X11ErrorScope scope(display, owner_.errors);
-        const linux_impl::HostFrame frame = linux_impl::findHostFrame(display, owner_.window);
-        const Window transientFor = frame.best() != 0 ? frame.best() : owner_.window;
-
-        // Centred on the editor, kept on the screen.
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, owner_.window, root, owner_.width / 2, owner_.height / 2, &x, &y, &child);
-        x = std::clamp(x - width_ / 2, 0, std::max(0, DisplayWidth(display, screen) - width_));
-        y = std::clamp(y - height_ / 2, 0, std::max(0, DisplayHeight(display, screen) - height_));
-
-        XSetWindowAttributes attributes{};
-        attributes.colormap = owner_.colormap;
-        attributes.border_pixel = 0;
-        attributes.background_pixmap = None;
-        attributes.event_mask = kPanelEvents;
-        window_ = XCreateWindow(display, root, x, y, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
-                                owner_.depth, InputOutput, owner_.visual,
-                                CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
-        if (!scope.succeeded() || window_ == 0) {
-            window_ = 0;
-            return false;
-        }
-        describe(title, transientFor, x, y);
-        linux_impl::applyRoundedShape(display, window_, width_, height_, cornerDiameter);
-        if (!presenter_.create(display, owner_.visual, owner_.depth, width_, height_, owner_.errors)) return false;
-        graphics_ = std::make_unique<linux_impl::CairoRasterContext>(presenter_.surface());
-        gc_ = XCreateGC(display, window_, 0, nullptr);
+        if (!dialog_.create(title, "nimbraverb-update", width_, height_, kPanelEvents, false)) return false;
+        left_ = dialog_.left();
+        top_ = dialog_.top();
+        linux_impl::applyRoundedShape(owner_.display, dialog_.window(), width_, height_, cornerDiameter);
+        graphics_ = std::make_unique<linux_impl::CairoRasterContext>(dialog_.surface());
         redraw();
-        XMapRaised(display, window_);
-        return scope.succeeded();
+        dialog_.map();
+        return true;
     }
 
     bool takeEvent(const XEvent& event) override {
@@ -125,10 +89,10 @@ public:
             content_.dismissed();  // the editor is gone: so is the panel
             return false;
         }
-        if (event.xany.window != window_) return false;
+        if (event.xany.window != dialog_.window()) return false;
         switch (event.type) {
             case Expose:
-                if (event.xexpose.count == 0) presenter_.present(window_, gc_);
+                if (event.xexpose.count == 0) dialog_.present();
                 return true;
             case MapNotify:
                 takeFocus();
@@ -164,8 +128,7 @@ public:
                 key(event.xkey);
                 return true;
             case ClientMessage:
-                if (event.xclient.message_type == atom(owner_.display, "WM_PROTOCOLS") &&
-                    static_cast<Atom>(event.xclient.data.l[0]) == atom(owner_.display, "WM_DELETE_WINDOW")) {
+                if (linux_impl::isCloseRequest(owner_.display, event.xclient)) {
                     content_.dismissed();
                 }
                 return true;
@@ -175,60 +138,7 @@ public:
     }
 
 private:
-    void describe(std::string_view title, Window transientFor, int x, int y) {
-        Display* display = owner_.display;
-        left_ = x;
-        top_ = y;
-        const std::string name(title);
-        XStoreName(display, window_, name.c_str());
-        XChangeProperty(display, window_, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
-                        static_cast<int>(name.size()));
-        std::string resName = "nimbraverb-update";
-        std::string resClass = "NimbraVerb";
-        XClassHint classHint{resName.data(), resClass.data()};
-        XSetClassHint(display, window_, &classHint);
-        XSetTransientForHint(display, window_, transientFor);
-
-        const Atom type = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
-        XChangeProperty(display, window_, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&type), 1);
-        const Atom states[] = {atom(display, "_NET_WM_STATE_MODAL"), atom(display, "_NET_WM_STATE_ABOVE")};
-        XChangeProperty(display, window_, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(states), 2);
-        // No decorations: flags MWM_HINTS_DECORATIONS, decorations none.
-        const long motif[5] = {2, 0, 0, 0, 0};
-        const Atom motifAtom = atom(display, "_MOTIF_WM_HINTS");
-        XChangeProperty(display, window_, motifAtom, motifAtom, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(motif), 5);
-        Atom deleteWindow = atom(display, "WM_DELETE_WINDOW");
-        XSetWMProtocols(display, window_, &deleteWindow, 1);
-
-        XSizeHints* size = XAllocSizeHints();
-        if (size != nullptr) {
-            size->flags = PPosition | USPosition | PMinSize | PMaxSize;
-            size->x = x;
-            size->y = y;
-            size->min_width = size->max_width = width_;
-            size->min_height = size->max_height = height_;
-            XSetWMNormalHints(display, window_, size);
-            XFree(size);
-        }
-        XWMHints* hints = XAllocWMHints();
-        if (hints != nullptr) {
-            hints->flags = InputHint | StateHint;
-            hints->input = True;
-            hints->initial_state = NormalState;
-            XSetWMHints(display, window_, hints);
-            XFree(hints);
-        }
-    }
-
-    void takeFocus() {
-        linux_impl::X11ErrorScope scope(owner_.display, owner_.errors);
-        XSetInputFocus(owner_.display, window_, RevertToParent, CurrentTime);
-        scope.succeeded();
-    }
+    void takeFocus() { linux_impl::focusDialogWindow(owner_.display, owner_.errors, dialog_.window()); }
 
     void key(const XKeyEvent& event) {
         XKeyEvent copy = event;
@@ -243,7 +153,7 @@ private:
         dragX_ = rootX;
         dragY_ = rootY;
         linux_impl::X11ErrorScope scope(owner_.display, owner_.errors);
-        XMoveWindow(owner_.display, window_, left_, top_);
+        XMoveWindow(owner_.display, dialog_.window(), left_, top_);
         scope.succeeded();
     }
 
@@ -251,18 +161,16 @@ private:
         graphics_->resetClip();
         graphics_->resetWorldTransform();
         content_.paint(*graphics_);
-        cairo_surface_flush(presenter_.surface());
-        presenter_.present(window_, gc_);
+        cairo_surface_flush(dialog_.surface());
+        dialog_.present();
     }
 
     EditorWindow::Impl& owner_;
     ModalPanelContent& content_;
     const int width_;
     const int height_;
-    Window window_ = 0;
-    GC gc_ = nullptr;
-    linux_impl::X11Presenter presenter_;
-    std::unique_ptr<linux_impl::CairoRasterContext> graphics_;
+    linux_impl::X11DialogWindow dialog_{owner_};
+    std::unique_ptr<linux_impl::CairoRasterContext> graphics_;  // after the window: released before it
     bool dragging_ = false;
     int dragX_ = 0;
     int dragY_ = 0;

@@ -28,12 +28,6 @@ platform::FramePixels gradientFrame() {
     return frame;
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
     editor_.frame = gradientFrame();
     const auto outcome = press();
@@ -56,14 +50,8 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
     // The picture is the frame, bottom-up: its first stored pixel is the frame's bottom-left.
     const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
-    const auto pixelAt = [&](int x, int y) {
-        const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
-        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) |
-                                     static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                     static_cast<unsigned char>(bmp[at + 2]) << 16);
-    };
     for (const auto& [x, y] : {std::pair{0, 0}, {1179, 0}, {0, 739}, {1179, 739}, {600, 333}}) {
-        EXPECT_EQ(pixelAt(x, y), editor_.frame->at(x, y)) << x << "," << y;
+        EXPECT_EQ(report_fixture::bmpPixel(bmp, x, y), editor_.frame->at(x, y)) << x << "," << y;
     }
 
     EXPECT_EQ(editor_.clipboard, outcome.summary);
@@ -122,8 +110,11 @@ TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
     EXPECT_NE(json.find("quote \\\" backslash \\\\ tab  CRLF\\nUTF-8 caf  end\\n\",\n"), std::string::npos) << json;
     EXPECT_EQ(json.find('\r'), std::string::npos);
     const std::string last240(diagnostics::lastCharacters(tail, 240));
-    EXPECT_NE(outcome.summary.find("- **Host Shield Log**: `" + last240 + "`\n\n"), std::string::npos);
-    EXPECT_EQ(count(outcome.summary, "x"), count(last240, "x")) << "only the last 240 characters";
+    const std::string logLine = "- **Host Shield Log**: `";
+    const std::size_t logStart = outcome.summary.find(logLine);
+    ASSERT_NE(logStart, std::string::npos);
+    EXPECT_EQ(outcome.summary.substr(logStart + logLine.size(), last240.size() + 3), last240 + "`\n\n")
+        << "only the last 240 characters";
 }
 
 TEST_F(ReportTest, TwoPressesInOneSecondReplaceTheReportAndAppendTwoRows) {

@@ -6,23 +6,13 @@
 
 #include "diagnostics/relay_address.h"
 #include "diagnostics/text_cuts.h"
+#include "tests/diagnostics/report_fixture.h"
 
 namespace {
 
 using diagnostics::PingRecord;
 using diagnostics::pingBody;
 using diagnostics::relayPostUrl;
-
-PingRecord sampleRecord() {
-    PingRecord r;
-    r.productName = "NimbraVerb";
-    r.productVersion = "3.6.0";
-    r.hostText = "VST2 / VST3 Host DAW";
-    r.machineId = "0123456789abcdef01234567";
-    r.reportId = "NimbraVerb_20261218_141503";
-    r.shieldLogEscaped = "None (Zero Faults)";
-    return r;
-}
 
 // A JSON string body is valid when every backslash starts one of the escapes jsonEscape makes.
 bool validStringBody(std::string_view body) {
@@ -39,7 +29,7 @@ bool validStringBody(std::string_view body) {
 }
 
 TEST(PingBody, IsOneLineOfMembersInOrder) {
-    EXPECT_EQ(pingBody(sampleRecord()),
+    EXPECT_EQ(pingBody(report_fixture::samplePingRecord()),
               "{\"id\":\"NimbraVerb_20261218_141503\",\"machine_id\":\"0123456789abcdef01234567\","
               "\"plugin\":\"NimbraVerb\",\"version\":\"3.6.0\",\"category\":\"BUG REPORT\","
               "\"host\":\"VST2 / VST3 Host DAW\","
@@ -51,7 +41,7 @@ TEST(PingBody, TheMessageIsCutAtNineHundredWithoutBreakingAnEscape) {
     const std::string tail = "\"}";
     // Every offset of a run of escape pairs against the limit: the cut lands on each byte of one.
     for (std::size_t pad = 0; pad < 4; ++pad) {
-        PingRecord r = sampleRecord();
+        PingRecord r = report_fixture::samplePingRecord();
         r.shieldLogEscaped =
             diagnostics::jsonEscape(std::string(900 - prefix.size() - 3 + pad, 'x') + std::string(20, '"'));
         const std::string body = pingBody(r);

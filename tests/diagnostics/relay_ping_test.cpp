@@ -18,17 +18,6 @@
 
 namespace {
 
-diagnostics::PingRecord record() {
-    diagnostics::PingRecord r;
-    r.productName = "NimbraVerb";
-    r.productVersion = "3.6.0";
-    r.hostText = "VST2 / VST3 Host DAW";
-    r.machineId = "0123456789abcdef01234567";
-    r.reportId = "NimbraVerb_20261218_141503";
-    r.shieldLogEscaped = "None (Zero Faults)";
-    return r;
-}
-
 /// A TCP listener on 127.0.0.1 that keeps the first bytes a client sends.
 class FirstBytes {
 public:
@@ -73,7 +62,7 @@ private:
 
 TEST(RelayPing, AnHttpsRelayIsSpokenToWithTls) {
     FirstBytes relay;
-    diagnostics::sendFeedbackPing(record(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path",
+    diagnostics::sendFeedbackPing(report_fixture::samplePingRecord(), "https://127.0.0.1:" + std::to_string(relay.port()) + "/own/path",
                                   "/v1/feedback");
     const std::string first = relay.bytes();
     ASSERT_GE(first.size(), 3u);
@@ -84,7 +73,7 @@ TEST(RelayPing, AnHttpsRelayIsSpokenToWithTls) {
 TEST(RelayPing, TheWorkerPostsOnlyWhenAllowedAndConfigured) {
     test_support::HttpTestServer relay;
     relay.respond("/v1/feedback", test_support::statusResponse(500));  // an error answer is not retried
-    diagnostics::PingRecord allowed = record();
+    diagnostics::PingRecord allowed = report_fixture::samplePingRecord();
     allowed.relayAddress = relay.url("/");
     allowed.pingAllowed = true;
     diagnostics::runPingWorker(allowed);
@@ -94,7 +83,7 @@ TEST(RelayPing, TheWorkerPostsOnlyWhenAllowedAndConfigured) {
     diagnostics::PingRecord refused = allowed;
     refused.pingAllowed = false;
     diagnostics::runPingWorker(refused);
-    diagnostics::PingRecord unconfigured = record();
+    diagnostics::PingRecord unconfigured = report_fixture::samplePingRecord();
     unconfigured.pingAllowed = true;
     diagnostics::runPingWorker(unconfigured);
     diagnostics::sendFeedbackPing(allowed, "not an address", "/v1/feedback");

@@ -10,10 +10,13 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "diagnostics/diagnostic_report.h"
+#include "diagnostics/ping_body.h"
+#include "tests/support/saved_variable.h"
 #include "tests/support/wait_until.h"
 
 namespace report_fixture {
@@ -30,6 +33,25 @@ inline std::string readAll(const fs::path& path) {
 inline void writeAll(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+/// Pixel (x, y) of a 1180 × 740 screenshot file's bytes, as 0xRRGGBB.
+inline uint32_t bmpPixel(const std::string& bmp, int x, int y) {
+    const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
+    return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
+                                 static_cast<unsigned char>(bmp[at + 2]) << 16);
+}
+
+/// A ping of this product with no relay, not allowed, outside the developer variant.
+inline diagnostics::PingRecord samplePingRecord() {
+    diagnostics::PingRecord r;
+    r.productName = "NimbraVerb";
+    r.productVersion = "3.6.0";
+    r.hostText = "VST2 / VST3 Host DAW";
+    r.machineId = "0123456789abcdef01234567";
+    r.reportId = "NimbraVerb_20261218_141503";
+    r.shieldLogEscaped = "None (Zero Faults)";
+    return r;
 }
 
 /// Threads of this process now.
@@ -69,32 +91,19 @@ public:
     int boxes = 0;
 };
 
-class SavedVariable {
+/// The environment of one report test: $HOME in a fresh folder (so the application data is its
+/// .config), no $XDG_CONFIG_HOME, and fake xdg-open and python3 first on PATH. Everything is put
+/// back and removed when it ends.
+class ReportEnvironment {
 public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* value = getenv(name)) value_ = value;
-    }
-    ~SavedVariable() {
-        if (value_) setenv(name_, value_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
-
-class ReportTest : public testing::Test {
-protected:
-    void SetUp() override {
+    ReportEnvironment() {
         std::string pattern = (fs::temp_directory_path() / "nimbra-report-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
         root_ = pattern;
         home_ = root_ / "home";
         fs::create_directories(home_);
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
-        // Fake xdg-open and python3 record their arguments, one line per start.
         const fs::path bin = root_ / "bin";
         for (const char* program : {"xdg-open", "python3"}) {
             // One write per start, so that programs started together never mix their lines.
@@ -103,10 +112,11 @@ protected:
             fs::permissions(bin / program, fs::perms::owner_all);
         }
         setenv("NIMBRA_TEST_STARTS", (root_ / "starts.txt").c_str(), 1);
-        setenv("PATH", (bin.string() + ":" + (path_ ? *path_ : "/usr/bin:/bin")).c_str(), 1);
+        setenv("PATH", (bin.string() + ":" + savedPath_.saved().value_or("/usr/bin:/bin")).c_str(), 1);
     }
-
-    void TearDown() override { fs::remove_all(root_); }
+    ~ReportEnvironment() { fs::remove_all(root_); }
+    ReportEnvironment(const ReportEnvironment&) = delete;
+    ReportEnvironment& operator=(const ReportEnvironment&) = delete;
 
     fs::path appData() const { return home_ / ".config"; }
     fs::path feedback() const { return appData() / "NimbraAudio" / "Feedback"; }
@@ -123,15 +133,20 @@ protected:
         return lines;
     }
 
-    diagnostics::ReportOutcome press() { return diagnostics::writeDiagnosticReport(editor_, "NimbraVerb", "3.6.0", "{}"); }
-
-    SavedVariable savedHome_{"HOME"};
-    SavedVariable savedConfigHome_{"XDG_CONFIG_HOME"};
-    SavedVariable savedPath_{"PATH"};
-    SavedVariable savedStarts_{"NIMBRA_TEST_STARTS"};
-    std::optional<std::string> path_ = getenv("PATH") ? std::optional<std::string>(getenv("PATH")) : std::nullopt;
+protected:
+    testing_support::SavedVariable savedHome_{"HOME"};
+    testing_support::SavedVariable savedConfigHome_{"XDG_CONFIG_HOME"};
+    testing_support::SavedVariable savedPath_{"PATH"};
+    testing_support::SavedVariable savedStarts_{"NIMBRA_TEST_STARTS"};
     fs::path root_;
     fs::path home_;
+};
+
+/// A report test with the editor stand-in.
+class ReportTest : public testing::Test, protected ReportEnvironment {
+protected:
+    diagnostics::ReportOutcome press() { return diagnostics::writeDiagnosticReport(editor_, "NimbraVerb", "3.6.0", "{}"); }
+
     RecordingEditor editor_;
 };
 

@@ -13,7 +13,7 @@
 #include "tests/editor/host_window.h"
 #include "tests/platform/selection_reader.h"
 #include "tests/support/plugin_fixture.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/x_server_suite.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -21,27 +21,16 @@
 namespace {
 
 using editor_test::HostWindow;
+using report_fixture::bmpPixel;
 using report_fixture::readAll;
 
 constexpr uint32_t kHeaderBand = 0x080B12;  // (8, 11, 18)
 constexpr int kFeedbackX = 976;             // the FEEDBACK button in the header strip
 constexpr int kFeedbackY = 20;
 
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-class FeedbackButton : public report_fixture::ReportTest {
+class FeedbackButton : public test_support::XServerSuite, protected report_fixture::ReportEnvironment {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test_support::XvfbDisplay();
-        XSetErrorHandler(ignoreXErrors);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        ReportTest::SetUp();
         if (!server_->available()) GTEST_SKIP() << server_->skipReason();
         host_ = std::make_unique<HostWindow>();
         ASSERT_TRUE(host_->ready());
@@ -59,7 +48,6 @@ protected:
             plugin_->close();
         }
         host_.reset();
-        ReportTest::TearDown();
     }
 
     Display* display() const { return host_->display(); }
@@ -89,23 +77,7 @@ protected:
     }
 
     // The mapped dialog transient for the host's window, or 0.
-    Window dialog() {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                Window owner = 0;
-                XWindowAttributes a{};
-                if (XGetTransientForHint(display(), children[i], &owner) && owner == host_->id() &&
-                    XGetWindowAttributes(display(), children[i], &a) && a.map_state == IsViewable) {
-                    found = children[i];
-                }
-            }
-            if (children != nullptr) XFree(children);
-        }
-        return found;
-    }
+    Window dialog() { return test_support::findMappedTransientFor(display(), host_->id()); }
 
     std::vector<std::filesystem::path> reports() const {
         std::vector<std::filesystem::path> files;
@@ -115,12 +87,9 @@ protected:
         return files;
     }
 
-    static test_support::XvfbDisplay* server_;
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<host::LoadedPlugin> plugin_;
 };
-
-test_support::XvfbDisplay* FeedbackButton::server_ = nullptr;
 
 TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAsks) {
     pressFeedback();
@@ -141,16 +110,10 @@ TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAs
     // The picture is the editor as it looks: its header band, and a frame's worth of colours.
     const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
-    const auto pixel = [&](int x, int y) {
-        const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
-        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) |
-                                     static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                     static_cast<unsigned char>(bmp[at + 2]) << 16);
-    };
-    EXPECT_EQ(pixel(600, 38), kHeaderBand);
+    EXPECT_EQ(bmpPixel(bmp, 600, 38), kHeaderBand);
     std::set<uint32_t> colours;
     for (int y = 0; y < 740; y += 7) {
-        for (int x = 0; x < 1180; x += 7) colours.insert(pixel(x, y));
+        for (int x = 0; x < 1180; x += 7) colours.insert(bmpPixel(bmp, x, y));
     }
     EXPECT_GT(colours.size(), 200u);
 
@@ -176,13 +139,6 @@ TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAs
     EXPECT_TRUE(HostWindow::waitFor([&] { return focus() == editor[0]; })) << "the keys are the editor's again";
     EXPECT_TRUE(starts().empty());
     EXPECT_EQ(selection_reader::clipboardText(display()), summary) << "and the clipboard still holds the summary";
-}
-
-// The BMP's pixel (x, y), 0xRRGGBB.
-uint32_t bmpPixel(const std::string& bmp, int x, int y) {
-    const std::size_t at = 54 + static_cast<std::size_t>(739 - y) * 1180 * 3 + static_cast<std::size_t>(x) * 3;
-    return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                 static_cast<unsigned char>(bmp[at + 2]) << 16);
 }
 
 TEST_F(FeedbackButton, ThePictureIsTheFrameOnScreenInEitherRenderer) {

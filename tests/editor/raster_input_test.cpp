@@ -130,6 +130,17 @@ TEST_F(RasterInput, TheUpdateBadgeRunsTheUpdateCommandWhereItIsDrawn) {
     EXPECT_EQ(surface.updateCommands, 1);
     press(1099, 10);  // the vector frame's update button only
     EXPECT_EQ(surface.updateCommands, 1);
+
+    // While an update is available the banner lies over the header's second row and runs it too.
+    press(596, 50);
+    EXPECT_EQ(instance.engine.model, 3) << "no banner: the HALL button";
+    instance.updateClient.state.store(static_cast<int32_t>(NimbraUpdateShield::UpdateState::UpdateAvailable));
+    instance.engine.model = 0;
+    move(596, 50);
+    EXPECT_EQ(instance.interaction.hoverUpdateBadge, 1) << "the banner shares the badge's hover";
+    press(596, 50);
+    EXPECT_EQ(surface.updateCommands, 2);
+    EXPECT_EQ(instance.engine.model, 0);
 }
 
 TEST_F(RasterInput, TheReportButtonAndTheUpdateBadgeHoverWhereTheyAreDrawn) {

@@ -17,7 +17,7 @@
 
 #include "platform/window.h"
 #include "tests/support/wait_until.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/x_server_suite.h"
 
 namespace editor_thread_fixture {
 
@@ -27,8 +27,8 @@ inline constexpr int kParentX = 100;
 inline constexpr int kParentY = 100;
 using testing_support::waitUntil;
 
-/// The editor side: runs posted tasks, one per frame tick, and counts ticks and paints.
-class TaskEvents final : public platform::EditorWindowEvents {
+/// The editor side: runs posted calls, one per frame tick, and counts ticks and paints.
+class PostedCallEvents final : public platform::EditorWindowEvents {
 public:
     void handle(platform::EditorWindow& window, const platform::WindowMessage& message,
                 platform::VectorCanvas*) override {
@@ -37,19 +37,19 @@ public:
         if (message.kind == Kind::destroy) destroyed = true;
         if (message.kind != Kind::timer) return;
         ticks.fetch_add(1);
-        std::function<void(platform::EditorWindow&)> task;
+        std::function<void(platform::EditorWindow&)> call;
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty()) return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            if (calls_.empty()) return;
+            call = std::move(calls_.front());
+            calls_.pop_front();
         }
-        task(window);
+        call(window);
     }
 
-    void post(std::function<void(platform::EditorWindow&)> task) {
+    void post(std::function<void(platform::EditorWindow&)> call) {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        calls_.push_back(std::move(call));
     }
 
     std::atomic<int> ticks{0};
@@ -58,22 +58,11 @@ public:
 
 private:
     std::mutex mutex_;
-    std::deque<std::function<void(platform::EditorWindow&)>> tasks_;
+    std::deque<std::function<void(platform::EditorWindow&)>> calls_;
 };
 
-inline int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-class EditorThreadTest : public testing::Test {
+class EditorThreadTest : public test_support::XServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test_support::XvfbDisplay();
-        XSetErrorHandler(ignoreXErrors);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
         if (!server_->available()) GTEST_SKIP() << server_->skipReason();
         display_ = XOpenDisplay(nullptr);
@@ -130,14 +119,11 @@ protected:
         return focus;
     }
 
-    static test_support::XvfbDisplay* server_;
     Display* display_ = nullptr;
     bool hasTest_ = false;
     Window parent_ = 0;
-    TaskEvents events_;
+    PostedCallEvents events_;
     std::unique_ptr<platform::EditorWindow> window_;
 };
-
-inline test_support::XvfbDisplay* EditorThreadTest::server_ = nullptr;
 
 }  // namespace editor_thread_fixture

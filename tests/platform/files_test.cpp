@@ -15,24 +15,11 @@
 
 #include "platform/local_time.h"
 #include "platform/thread.h"
+#include "tests/support/saved_variable.h"
 
 namespace {
 
-// Saves an environment variable and puts it back.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* value = getenv(name)) value_ = value;
-    }
-    ~SavedVariable() {
-        if (value_) setenv(name_, value_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
+using testing_support::SavedVariable;
 
 class AppDataFolder : public testing::Test {
 protected:

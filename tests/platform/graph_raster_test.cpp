@@ -87,19 +87,17 @@ TEST(GraphRaster, AGraphStrokeDrawsWhatThePathStrokeDraws) {
     // With these pens (opacity 0.32 over 0.2) that is 8 and 16 levels at most.
     std::vector<Point> smooth = wavyGraph();
     for (size_t i = 41; i < 48; ++i) smooth[i].y += 30.0f;
-    struct Case {
-        std::vector<Point> graph;
-        int tolerance;
-    };
-    for (const Case& c : {Case{smooth, 8}, Case{wavyGraph(), 16}}) {
-        const std::vector<Point>& graph = c.graph;
-        EXPECT_LE(largestDifference([&](VectorCanvas& canvas) { canvas.strokeGraph(graph, kPens); },
-                                    [&](VectorCanvas& canvas) {
+    for (const auto& entry : {std::pair{smooth, 8}, std::pair{wavyGraph(), 16}}) {
+        // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
+        const std::vector<Point>& graph = entry.first;
+        const int tolerance = entry.second;
+        EXPECT_LE(largestDifference([&](VectorCanvas& c) { c.strokeGraph(graph, kPens); },
+                                    [&](VectorCanvas& c) {
                                         for (const GraphPen& pen : kPens) {
-                                            canvas.strokePath(asPath(graph), pen.colour, pen.width);
+                                            c.strokePath(asPath(graph), pen.colour, pen.width);
                                         }
                                     }),
-                  c.tolerance);
+                  tolerance);
     }
 }
 

@@ -45,24 +45,7 @@ protected:
     }
 
     // The mapped top-level transient for the test's host window: the dialog, or 0.
-    Window findDialog() {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                Window transientFor = 0;
-                XWindowAttributes attributes{};
-                if (XGetTransientForHint(display_, children[i], &transientFor) && transientFor == parent_ &&
-                    XGetWindowAttributes(display_, children[i], &attributes) &&
-                    attributes.map_state == IsViewable) {
-                    found = children[i];
-                }
-            }
-            XFree(children);
-        }
-        return found;
-    }
+    Window findDialog() { return test_support::findMappedTransientFor(display_, parent_); }
 
     Window waitForDialog() {
         Window dialog = 0;

@@ -35,6 +35,7 @@ public:
         boxText = text;
         return boxAnswer;
     }
+    void runWork(const std::function<void()>& work) override { work(); }
 };
 
 class UpdateCommand : public update_test::PrivateHome {

@@ -1,5 +1,5 @@
 #pragma once
-// A private home and application-data folder for the update tests, with helpers that write the
+// A private home and application-data folder for the update tests, with functions that write the
 // settings file and the other files the update checker reads.
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 
 #include "platform/modal_panel.h"
 #include "tests/support/x_server_suite.h"
+#include "update/update_command.h"
 #include "update/update_panel_model.h"
 
 namespace {
@@ -168,6 +169,27 @@ TEST_F(UpdatePanelWindow, ClosingTheEditorAnswersCancel) {
     window_->close();
     EXPECT_EQ(result(), kPanelCancel);
     EXPECT_EQ(findPanel(), 0u);
+}
+
+TEST_F(UpdatePanelWindow, NetworkWorkRunsWhileTheEditorGoesOnTicking) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> workDone{false};
+    std::atomic<bool> returned{false};
+    events_.post([&](platform::EditorWindow& window) {
+        NimbraUpdateShield::EditorUpdateDialogs dialogs(window);
+        dialogs.runWork([&] {
+            waitUntil([&] { return release.load(); });
+            workDone = true;
+        });
+        returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return events_.ticks.load() > 0; }));
+    const int ticks = events_.ticks.load();
+    EXPECT_TRUE(waitUntil([&] { return events_.ticks.load() >= ticks + 5; })) << "frames go on under the work";
+    EXPECT_FALSE(returned.load());
+    release = true;
+    EXPECT_TRUE(waitUntil([&] { return returned.load(); }));
+    EXPECT_TRUE(workDone.load());
 }
 
 }  // namespace
