@@ -21,31 +21,16 @@
 #include <xmmintrin.h>
 
 #include "engine/reverb_engine.h"
+#include "tests/support/engine_soak_cases.h"
 
 namespace {
 
-constexpr float kSampleRate = 48000.0f;
-constexpr int kBlockFrames = 512;
-constexpr float kCeiling = 0.995f;
-constexpr float kTankLimit = 2.5f;
+using soak_cases::Excitation;
+using soak_cases::kCeiling;
+using soak_cases::kTankLimit;
 
-enum class Excitation { Noise, Impulses };
-
-void setExtremes(ReverbEngine& e, int model) {
-    e.model = model;
-    e.space = 1.0f;
-    e.decay = 1.65f;
-    e.thickness = 1.0f;
-    e.character = 1.0f;
-    e.mix = 1.0f;
-    e.width = 2.0f;
-    e.diffusion = 1.0f;
-    e.modRate = 4.0f;
-    e.erLevel = 2.0f;
-    e.preEcho = 0.7f;
-    e.predelayMs = 40.0f;
-    e.snapToTargets();
-}
+constexpr float kSampleRate = soak_cases::kRate;
+constexpr int kBlockFrames = soak_cases::kBlock;
 
 struct CaseResult {
     bool finite = true;
@@ -58,14 +43,12 @@ struct CaseResult {
 CaseResult runCase(int model, Excitation excitation, bool freeze, double seconds) {
     auto engine = std::make_unique<ReverbEngine>();
     engine->prepare(kSampleRate);
-    setExtremes(*engine, model);
+    soak_cases::setExtremes(*engine, model);
 
     std::mt19937 generator(1000u + static_cast<unsigned>(model));
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     std::vector<float> inL(kBlockFrames), inR(kBlockFrames), outL(kBlockFrames), outR(kBlockFrames);
     const auto blocks = static_cast<long long>(seconds * kSampleRate / kBlockFrames);
     const long long freezeBlock = blocks / 10;
-    const long long impulsePeriod = static_cast<long long>(kSampleRate / 4.0f);
 
     CaseResult result;
     double busySeconds = 0.0;
@@ -74,19 +57,7 @@ CaseResult runCase(int model, Excitation excitation, bool freeze, double seconds
             engine->freeze = true;
             engine->updateCoefficients();
         }
-        for (int i = 0; i < kBlockFrames; ++i) {
-            const auto k = static_cast<size_t>(i);
-            if (excitation == Excitation::Noise) {
-                inL[k] = uniform(generator);
-                inR[k] = uniform(generator);
-            } else {
-                const long long frame = block * kBlockFrames + i;
-                const bool pulse = frame % impulsePeriod == 0;
-                const bool odd = (frame / impulsePeriod) % 2 == 1;
-                inL[k] = pulse && !odd ? 1.0f : 0.0f;
-                inR[k] = pulse && odd ? -1.0f : 0.0f;
-            }
-        }
+        soak_cases::fillInput(excitation, generator, block * kBlockFrames, inL, inR);
         const auto start = std::chrono::steady_clock::now();
         engine->processBlock(inL.data(), inR.data(), outL.data(), outR.data(), kBlockFrames);
         busySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -127,7 +98,7 @@ int main(int argc, char** argv) {
                 failures += r.passed() ? 0 : 1;
                 slowest = std::min(slowest, r.realTimeFactor);
                 std::printf("model %2d %-8s %-10s %s  output peak %.4f  tank peak %.4f  %5.1fx real time\n", model,
-                            excitation == Excitation::Noise ? "noise" : "impulses", freeze ? "freeze" : "no freeze",
+                            soak_cases::excitationName(excitation), freeze ? "freeze" : "no freeze",
                             r.passed() ? "ok  " : "FAIL", r.outputPeak, r.tankPeak, r.realTimeFactor);
                 std::fflush(stdout);
             }

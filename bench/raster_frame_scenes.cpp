@@ -1,7 +1,7 @@
 #include "bench/raster_frame_scenes.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +15,10 @@
 namespace {
 
 using editor::gdiplus::TextCache;
+
+// Processor time of this process: on a shared machine the wall clock also counts the time others
+// took the core.
+double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 struct Timing {
     double medianMs = 0.0;
@@ -30,10 +34,9 @@ Timing timeRasterFrames(int frames, PluginInstance& instance, editor::EditorReso
     samples.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         prepare(i);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuMs();
         editor::paintRasterFrame(instance, resources, canvas, editor::gdiplus::kRasterFrameArea);
-        const auto end = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        samples.push_back(cpuMs() - start);
     }
     std::sort(samples.begin(), samples.end());
     return {samples[samples.size() / 2], cache.counters()};
@@ -59,7 +62,8 @@ void runRasterScenes(int frames, const char* scene, SceneAnimation live) {
     const Timing moving = timeRasterFrames(frames, instance, resources, canvas, [&](int i) { live(instance, i); });
     const TextCache::Counters& c = warm.counters;
     const uint64_t lookups = c.hits + c.misses;
-    std::printf("raster frame, 1180 x 740 off-screen (drawn and copied), median of %d frames\n", frames);
+    std::printf("raster frame, 1180 x 740 off-screen (drawn and copied), median processor time of %d frames\n",
+                frames);
     std::printf("  full frame, warm text cache:       %7.2f ms\n", warm.medianMs);
     std::printf("  full frame, cold text cache:       %7.2f ms\n", cold.medianMs);
     std::printf("  live frame (analyzer, crosshair):  %7.2f ms\n", moving.medianMs);

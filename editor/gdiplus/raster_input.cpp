@@ -1,7 +1,5 @@
 #include "editor/gdiplus/raster_input.h"
 
-#include <algorithm>
-
 #include "editor/eq_input.h"
 #include "editor/gdiplus/raster_hit_table.h"
 #include "editor/input/control_hits.h"
@@ -20,23 +18,12 @@ using platform::WindowMessage;
 using platform::WindowMessageKind;
 namespace in = input;
 
-int32_t rasterKnobAt(int x, int y, float margin) {
-    for (const RasterKnob& knob : kRasterKnobs) {
-        const float dx = static_cast<float>(x) - knob.centreX;
-        const float dy = static_cast<float>(y) - knob.centreY;
-        const float reach = knob.radius + margin;
-        if (dx * dx + dy * dy <= reach * reach) return knob.parameter;
-    }
-    return -1;
-}
-
 namespace {
 
 EqInputContext rasterEqContext(in::InstanceRuleContexts& rules) {
     EqInputContext context = rules.eq;
     context.typeSelector = [](float nodeX, float nodeY) {
-        return TypeSelectorOrigin{std::clamp(nodeX - 78.0f, kRasterTypeSelectorMinX, kRasterTypeSelectorMaxX),
-                                  nodeY > kRasterUpperNodeLimitY ? nodeY - 48.0f : nodeY + 24.0f};
+        return TypeSelectorOrigin{eqTypeSelectorLeft(nodeX), eqTypeSelectorTop(nodeY)};
     };
     context.advancedPanelDrawn = false;
     return context;
@@ -48,16 +35,10 @@ bool updateBannerShown(const PluginInstance& instance) {
     return instance.updateClient.currentState() == NimbraUpdateShield::UpdateState::UpdateAvailable;
 }
 
-const RasterCommandRegion* headerRegionAt(const PluginInstance& instance, int x, int y) {
-    static constexpr RasterCommandRegion kBanner{kRasterUpdateBanner, HeaderCommand::updateCommand};
-    if (updateBannerShown(instance) && kBanner.area.holds(x, y)) return &kBanner;
-    return regionAt(kRasterHeaderRegions, x, y);
-}
-
-void toggleChip(EditorBrowserState& browser, RasterChip chip) {
-    uint8_t& flag = chip == RasterChip::decayCurve  ? browser.showDecayCurve
-                    : chip == RasterChip::postCurve ? browser.showPostCurve
-                                                    : browser.showSpectrum;
+void toggleChip(EditorBrowserState& browser, ChipFlag chip) {
+    uint8_t& flag = chip == ChipFlag::decayCurve  ? browser.showDecayCurve
+                    : chip == ChipFlag::postCurve ? browser.showPostCurve
+                                                  : browser.showSpectrum;
     flag = flag ? 0 : 1;
 }
 
@@ -67,20 +48,17 @@ bool leftPress(PluginInstance& instance, InputSurface& surface, int x, int y) {
     // The open vault lies over the header's second row and everything below it.
     in::InstanceRuleContexts rules(instance);
     if (vaultPress(rules.vault, x, y)) return true;
-    if (const RasterCommandRegion* region = headerRegionAt(instance, x, y)) {
-        in::runHeaderCommand(instance, surface, region->command);
+    HeaderCommand command{};
+    if (rasterHeaderCommandAt(x, y, updateBannerShown(instance), command) || rasterFooterCommandAt(x, y, command)) {
+        in::runHeaderCommand(instance, surface, command);
         return true;
     }
-    if (const RasterModelButton* button = regionAt(kRasterModelButtons, x, y)) {
-        in::setSpaceModel(instance, button->model);
+    if (const int32_t model = rasterModelButtonAt(x, y); model >= 0) {
+        in::setSpaceModel(instance, model);
         return true;
     }
-    if (const RasterChipRegion* chip = regionAt(kRasterChips, x, y)) {
-        toggleChip(instance.browser, chip->chip);
-        return true;
-    }
-    if (const RasterCommandRegion* button = regionAt(kRasterFooterButtons, x, y)) {
-        in::runHeaderCommand(instance, surface, button->command);
+    if (const ChipEntry* chip = rasterChipAt(x, y)) {
+        toggleChip(instance.browser, chip->flag);
         return true;
     }
     const int32_t knob = rasterKnobAt(x, y, in::kMainKnobPressMargin);
@@ -157,22 +135,17 @@ bool rightPress(PluginInstance& instance, int x, int y) {
     return true;
 }
 
-// The model buttons' row and the preset selector take wheel notches as the vector frame's model
-// selector and program area do.
-constexpr PixelRect kModelRowWheel{{315, 1138}, {48, 74}};
-constexpr PixelRect kPresetSelectorWheel{{40, 295}, {48, 74}};
-
 bool wheel(PluginInstance& instance, const WindowMessage& message) {
     const int x = message.x;
     const int y = message.y;
     const bool up = message.wheelDelta > 0;
     in::markStatic(instance);
     if (vaultWheel(instance.browser, x, y, message.wheelDelta)) return true;
-    if (kModelRowWheel.holds(x, y)) {
+    if (kRasterModelRowWheel.holds(x, y)) {
         in::stepSpaceModel(instance, up);
         return true;
     }
-    if (kPresetSelectorWheel.holds(x, y)) {
+    if (kRasterPresetSelectorWheel.holds(x, y)) {
         stepProgram(instance, up ? ProgramStep::Next : ProgramStep::Previous);
         return true;
     }

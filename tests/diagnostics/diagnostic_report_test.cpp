@@ -14,9 +14,9 @@
 
 namespace {
 
-using report_fixture::readAll;
+using report_fixture::readWhole;
 using report_fixture::ReportTest;
-using report_fixture::writeAll;
+using report_fixture::writeWhole;
 using testing_support::waitUntil;
 
 platform::FramePixels gradientFrame() {
@@ -41,14 +41,14 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
         << "both stamps show the same second";
 
     EXPECT_EQ(outcome.feedbackFolder, feedback().string());
-    EXPECT_EQ(readAll(feedback() / "reports" / (id + ".json")), diagnostics::reportJson(outcome.facts));
+    EXPECT_EQ(readWhole(feedback() / "reports" / (id + ".json")), diagnostics::reportJson(outcome.facts));
     EXPECT_EQ(outcome.facts.screenshot, "screenshots/" + id + ".bmp");
-    EXPECT_NE(readAll(feedback() / "reports" / (id + ".json")).find("\"host_shield_log\": \"None (Zero Faults)\""),
+    EXPECT_NE(readWhole(feedback() / "reports" / (id + ".json")).find("\"host_shield_log\": \"None (Zero Faults)\""),
               std::string::npos);
-    EXPECT_EQ(readAll(feedback() / "FEEDBACK_LOG.md"), diagnostics::logRow(outcome.facts));
+    EXPECT_EQ(readWhole(feedback() / "FEEDBACK_LOG.md"), diagnostics::logRow(outcome.facts));
 
     // The picture is the frame, bottom-up: its first stored pixel is the frame's bottom-left.
-    const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
+    const std::string bmp = readWhole(feedback() / "screenshots" / (id + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
     for (const auto& [x, y] : {std::pair{0, 0}, {1179, 0}, {0, 739}, {1179, 739}, {600, 333}}) {
         EXPECT_EQ(report_fixture::bmpPixel(bmp, x, y), editor_.frame->at(x, y)) << x << "," << y;
@@ -70,14 +70,14 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
 TEST_F(ReportTest, WithoutAFrameTheScreenshotIsNoneAndFailedFilesAreSkipped) {
     auto outcome = press();
     EXPECT_EQ(outcome.facts.screenshot, "None");
-    EXPECT_NE(readAll(feedback() / "reports" / (outcome.facts.reportId + ".json")).find("\"screenshot\": \"None\","),
+    EXPECT_NE(readWhole(feedback() / "reports" / (outcome.facts.reportId + ".json")).find("\"screenshot\": \"None\","),
               std::string::npos);
-    EXPECT_NE(readAll(feedback() / "FEEDBACK_LOG.md").find("| Diagnostics snapshot captured | None | [View JSON]"),
+    EXPECT_NE(readWhole(feedback() / "FEEDBACK_LOG.md").find("| Diagnostics snapshot captured | None | [View JSON]"),
               std::string::npos);
 
     // The screenshots folder cannot be written: the report goes on without the picture.
     std::filesystem::remove_all(feedback() / "screenshots");
-    writeAll(feedback() / "screenshots", "a file where the folder should be");
+    writeWhole(feedback() / "screenshots", "a file where the folder should be");
     editor_.frame = gradientFrame();
     outcome = press();
     EXPECT_EQ(outcome.facts.screenshot, "None");
@@ -102,11 +102,11 @@ TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
     while (tail.size() < 1200) tail = "x" + tail;
     const std::string log = std::string(3800, 'a') + tail;
     ASSERT_EQ(log.size(), 5000u);
-    writeAll(shieldLog(), log);
+    writeWhole(shieldLog(), log);
 
     const auto outcome = press();
     EXPECT_EQ(outcome.facts.shieldLog, tail);
-    const std::string json = readAll(feedback() / "reports" / (outcome.facts.reportId + ".json"));
+    const std::string json = readWhole(feedback() / "reports" / (outcome.facts.reportId + ".json"));
     EXPECT_NE(json.find("quote \\\" backslash \\\\ tab  CRLF\\nUTF-8 caf  end\\n\",\n"), std::string::npos) << json;
     EXPECT_EQ(json.find('\r'), std::string::npos);
     const std::string last240(diagnostics::lastCharacters(tail, 240));
@@ -131,7 +131,7 @@ TEST_F(ReportTest, TwoPressesInOneSecondReplaceTheReportAndAppendTwoRows) {
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(feedback() / "reports"))
             ++reports;
         EXPECT_EQ(reports, 1u);
-        EXPECT_EQ(readAll(feedback() / "FEEDBACK_LOG.md"),
+        EXPECT_EQ(readWhole(feedback() / "FEEDBACK_LOG.md"),
                   diagnostics::logRow(first.facts) + diagnostics::logRow(second.facts));
         return;
     }
@@ -142,7 +142,7 @@ TEST_F(ReportTest, SendsOnePingPerTwelveHoursToTheRelaysFeedbackPath) {
     test_support::HttpTestServer relay;
     relay.respond("/v1/feedback", test_support::okResponse("{}"));
     setRelay(relay.url("/its/own/path?key=1"));
-    writeAll(shieldLog(), "line \"one\"\n");
+    writeWhole(shieldLog(), "line \"one\"\n");
     const std::size_t threads = report_fixture::threadCount();
 
     const auto first = press();

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -18,22 +17,14 @@
 #include "diagnostics/ping_body.h"
 #include "tests/support/saved_variable.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/whole_file.h"
 
 namespace report_fixture {
 
 namespace fs = std::filesystem;
 
-inline std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeAll(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::readWhole;
+using testing_support::writeWhole;
 
 /// Pixel (x, y) of a 1180 × 740 screenshot file's bytes, as 0xRRGGBB.
 inline uint32_t bmpPixel(const std::string& bmp, int x, int y) {
@@ -107,7 +98,7 @@ public:
         const fs::path bin = root_ / "bin";
         for (const char* program : {"xdg-open", "python3"}) {
             // One write per start, so that programs started together never mix their lines.
-            writeAll(bin / program, "#!/bin/sh\nline=$(basename \"$0\")\nfor a in \"$@\"; do line=\"$line $a\"; done\n"
+            writeWhole(bin / program, "#!/bin/sh\nline=$(basename \"$0\")\nfor a in \"$@\"; do line=\"$line $a\"; done\n"
                                     "echo \"$line\" >> \"$NIMBRA_TEST_STARTS\"\n");
             fs::permissions(bin / program, fs::perms::owner_all);
         }
@@ -122,13 +113,13 @@ public:
     fs::path feedback() const { return appData() / "NimbraAudio" / "Feedback"; }
     fs::path shieldLog() const { return appData() / "NimbraAudio" / "CrashReports" / "host_shield_log.txt"; }
     void setRelay(const std::string& url) const {
-        writeAll(appData() / "NimbraAudio" / "settings.ini", "[Feedback]\nRelayUrl=" + url + "\n");
+        writeWhole(appData() / "NimbraAudio" / "settings.ini", "[Feedback]\nRelayUrl=" + url + "\n");
     }
 
     /// The programs started so far, one line each: name and arguments.
     std::vector<std::string> starts() const {
         std::vector<std::string> lines;
-        std::istringstream in(readAll(root_ / "starts.txt"));
+        std::istringstream in(readWhole(root_ / "starts.txt"));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }

@@ -22,7 +22,7 @@ namespace {
 
 using editor_test::HostWindow;
 using report_fixture::bmpPixel;
-using report_fixture::readAll;
+using report_fixture::readWhole;
 
 constexpr uint32_t kHeaderBand = 0x080B12;  // (8, 11, 18)
 constexpr int kFeedbackX = 976;             // the FEEDBACK button in the header strip
@@ -100,15 +100,15 @@ TEST_F(FeedbackButton, WritesTheReportAndPictureAndServesTheSummaryWhileTheBoxAs
     const auto files = reports();
     ASSERT_EQ(files.size(), 1u);
     const std::string id = files[0].stem().string();
-    const std::string json = readAll(files[0]);
+    const std::string json = readWhole(files[0]);
     EXPECT_NE(json.find("  \"id\": \"" + id + "\",\n"), std::string::npos);
     EXPECT_NE(json.find("  \"plugin\": \"NimbraVerb\",\n  \"version\": \"3.6.0\",\n"), std::string::npos);
     EXPECT_NE(json.find("  \"screenshot\": \"screenshots/" + id + ".bmp\",\n"), std::string::npos);
     EXPECT_TRUE(json.ends_with("  \"state\": {}\n}\n"));
-    EXPECT_NE(readAll(feedback() / "FEEDBACK_LOG.md").find("[View JSON](reports/" + id + ".json)"), std::string::npos);
+    EXPECT_NE(readWhole(feedback() / "FEEDBACK_LOG.md").find("[View JSON](reports/" + id + ".json)"), std::string::npos);
 
     // The picture is the editor as it looks: its header band, and a frame's worth of colours.
-    const std::string bmp = readAll(feedback() / "screenshots" / (id + ".bmp"));
+    const std::string bmp = readWhole(feedback() / "screenshots" / (id + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
     EXPECT_EQ(bmpPixel(bmp, 600, 38), kHeaderBand);
     std::set<uint32_t> colours;
@@ -155,7 +155,7 @@ TEST_F(FeedbackButton, ThePictureIsTheFrameOnScreenInEitherRenderer) {
         ASSERT_TRUE(HostWindow::waitFor([&] { return dialog() != 0; }));
         const auto files = reports();
         ASSERT_FALSE(files.empty());
-        const std::string bmp = readAll(feedback() / "screenshots" / (files[0].stem().string() + ".bmp"));
+        const std::string bmp = readWhole(feedback() / "screenshots" / (files[0].stem().string() + ".bmp"));
         ASSERT_EQ(bmp.size(), 54u + 1180u * 740u * 3u);
         int same = 0;
         for (int y = 0; y < 740; ++y) {

@@ -12,52 +12,19 @@
 #include "engine/simd8.h"
 #include "engine_test_support.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/engine_soak_cases.h"
 
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr int32_t kBlock = 512;
+using soak_cases::Excitation;
+using soak_cases::fillInput;
+using soak_cases::kBlock;
+using soak_cases::kCeiling;
+using soak_cases::kRate;
+using soak_cases::setExtremes;
+
 constexpr int32_t kSoakBlocks = static_cast<int32_t>(10 * kRate) / kBlock;  // 10 s
 constexpr int32_t kExcitationBlocks = static_cast<int32_t>(2 * kRate) / kBlock;  // before freeze turns on
-constexpr float kCeiling = 0.995f;
-
-enum class Excitation { Noise, Impulses };
-
-// The far corner of every setting: largest space, longest decay, full thickness, fully wet.
-void setExtremes(ReverbEngine& e, int32_t model) {
-    e.model = model;
-    e.space = 1.0f;
-    e.decay = 1.65f;
-    e.thickness = 1.0f;
-    e.character = 1.0f;
-    e.mix = 1.0f;
-    e.width = 2.0f;
-    e.diffusion = 1.0f;
-    e.modRate = 4.0f;
-    e.erLevel = 2.0f;
-    e.preEcho = 0.7f;
-    e.predelayMs = 40.0f;
-    e.snapToTargets();
-}
-
-// Full-scale uniform noise, or full-scale impulses of alternating sign and channel every 250 ms.
-void fillInput(Excitation excitation, std::mt19937& generator, int64_t firstFrame, std::vector<float>& left,
-               std::vector<float>& right) {
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    for (size_t i = 0; i < left.size(); ++i) {
-        if (excitation == Excitation::Noise) {
-            left[i] = uniform(generator);
-            right[i] = uniform(generator);
-            continue;
-        }
-        const int64_t frame = firstFrame + static_cast<int64_t>(i);
-        const int64_t period = static_cast<int64_t>(kRate / 4.0f);
-        const bool pulse = frame % period == 0;
-        const bool odd = (frame / period) % 2 == 1;
-        left[i] = pulse && !odd ? 1.0f : 0.0f;
-        right[i] = pulse && odd ? -1.0f : 0.0f;
-    }
-}
 
 struct SoakRun {
     bool finite = true;
@@ -118,7 +85,7 @@ void expectStatesFiniteAndBounded(const ReverbEngine& e) {
     const TankLines& t = e.tankLines;
     float tankPeak = 0.0f;
     for (float v : t.memory) tankPeak = std::max(tankPeak, std::fabs(v));
-    EXPECT_LE(tankPeak, std::nextafter(2.5f, 3.0f)) << "a written tank sample beyond the safety limit";
+    EXPECT_LE(tankPeak, std::nextafter(soak_cases::kTankLimit, 3.0f)) << "a written tank sample beyond the safety limit";
     EXPECT_TRUE(allFinite(t.memory));
     for (const auto* states : {&t.lowState, &t.highState, &t.airState, &t.dcInput, &t.dcOutput, &t.satState}) {
         EXPECT_TRUE(allFinite(*states));
@@ -137,7 +104,7 @@ TEST_P(Soak, ExtremeSettingsStayFiniteBoundedAndAllocationFree) {
     const int32_t model = GetParam();
     for (Excitation excitation : {Excitation::Noise, Excitation::Impulses}) {
         for (bool freeze : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "model " << model << (excitation == Excitation::Noise ? ", noise" : ", impulses")
+            SCOPED_TRACE(::testing::Message() << "model " << model << ", " << soak_cases::excitationName(excitation)
                                               << (freeze ? ", freeze" : ""));
             auto engine = makeEngine(kRate);
             setExtremes(*engine, model);

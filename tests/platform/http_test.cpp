@@ -7,11 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -28,12 +28,7 @@ platform::HttpRequest requestFor(const std::string& url) {
     return request;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readWhole;
 
 class HttpClient : public testing::Test {
 protected:
@@ -198,7 +193,7 @@ TEST_F(HttpClient, DownloadReplacesTheTargetOnlyWithACompleteBody) {
         platform::HttpRequest request = requestFor(server_.url(path));
         request.maxBodyBytes = 1 << 20;
         EXPECT_FALSE(platform::httpDownload(request, target.string()).ok()) << path;
-        EXPECT_EQ(readFile(target), "old") << path;
+        EXPECT_EQ(readWhole(target), "old") << path;
     }
 
     const std::string program(5000, 'p');
@@ -208,7 +203,7 @@ TEST_F(HttpClient, DownloadReplacesTheTargetOnlyWithACompleteBody) {
     EXPECT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.bodyBytes, program.size());
     EXPECT_TRUE(result.body.empty());
-    EXPECT_EQ(readFile(target), program);
+    EXPECT_EQ(readWhole(target), program);
 
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);

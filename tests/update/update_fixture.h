@@ -8,24 +8,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+
+#include "tests/support/saved_variable.h"
+#include "tests/support/whole_file.h"
 
 namespace update_test {
 
-inline std::string readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeWhole(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::readWhole;
+using testing_support::writeWhole;
 
 /// Points $HOME and $XDG_CONFIG_HOME at fresh folders for one test and restores them after (and
 /// $PATH, which the tests' stand-in programs change). `Base` is the suite's own fixture.
@@ -33,9 +25,9 @@ template <class Base = testing::Test>
 class PrivateHomeOn : public Base {
 protected:
     void SetUp() override {
-        saveVariable("HOME", savedHome_);
-        saveVariable("XDG_CONFIG_HOME", savedConfig_);
-        saveVariable("PATH", savedPath_);
+        savedHome_.emplace("HOME");
+        savedConfig_.emplace("XDG_CONFIG_HOME");
+        savedPath_.emplace("PATH");
         root_ = std::filesystem::temp_directory_path() /
                 ("nimbra-update-" + std::to_string(getpid()) + "-" +
                  testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,10 +41,10 @@ protected:
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     }
     void TearDown() override {
-        restoreVariable("HOME", savedHome_);
-        restoreVariable("XDG_CONFIG_HOME", savedConfig_);
-        restoreVariable("PATH", savedPath_);
         std::filesystem::remove_all(root_);
+        savedHome_.reset();
+        savedConfig_.reset();
+        savedPath_.reset();
     }
 
     std::filesystem::path nimbraFolder() const { return config_ / "NimbraAudio"; }
@@ -67,17 +59,9 @@ protected:
     std::filesystem::path config_;
 
 private:
-    static void saveVariable(const char* name, std::optional<std::string>& into) {
-        const char* value = getenv(name);
-        if (value != nullptr) into = value;
-    }
-    static void restoreVariable(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    std::optional<std::string> savedHome_;
-    std::optional<std::string> savedConfig_;
-    std::optional<std::string> savedPath_;
+    std::optional<testing_support::SavedVariable> savedHome_;
+    std::optional<testing_support::SavedVariable> savedConfig_;
+    std::optional<testing_support::SavedVariable> savedPath_;
 };
 
 using PrivateHome = PrivateHomeOn<>;

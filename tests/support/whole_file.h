@@ -1,0 +1,25 @@
+#pragma once
+// Whole files as strings, for tests that write inputs and read back what was written.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+
+/// The file's bytes; empty when it cannot be read.
+inline std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Writes `text` as the whole file, making its folders first.
+inline void writeWhole(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace testing_support
