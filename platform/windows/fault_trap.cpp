@@ -231,9 +231,30 @@ void installFaultTrap() {
     g_installed.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// Room kept below a stack's guard for dispatching an overflow: the system's own dispatch and
+// the handlers of every module with a trap need more than the default two pages.
+constexpr ULONG kOverflowGuarantee = 64 * 1024;
+
+constinit thread_local bool t_prepared = false;
+
+// A thread's first trapped call: the only one that makes system calls.
+[[gnu::noinline]] void prepareThread() {
+    installFaultTrap();
+    ULONG guarantee = kOverflowGuarantee;
+    SetThreadStackGuarantee(&guarantee);
+    // A stack that is committed whole has its one guard page at the very bottom, with too little
+    // room below it for the dispatch; ours goes above the guaranteed space from the start.
+    rearmStackGuard();
+    t_prepared = true;
+}
+
+}  // namespace
+
 bool runTrapped(TrappedFunction function, void* context, FaultInfo& out) {
-    if (!g_installed.load(std::memory_order_acquire)) [[unlikely]]
-        installFaultTrap();
+    if (!t_prepared) [[unlikely]]
+        prepareThread();
     TrapFrame frame{0, t_innermost, &out, function, context, false, false, false};
     frame.outer = t_innermost;
     const unsigned mxcsr = _mm_getcsr();

@@ -167,14 +167,23 @@ TEST(SehTrap, AnotherThreadTrapsItsOwnFaults) {
     platform::FaultInfo info;
     bool returned = true;
     DWORD threadId = 0;
+    uint32_t overflowCodes[2] = {};
     std::thread worker([&] {
         threadId = GetCurrentThreadId();
         returned = platform::runTrapped(writeThroughNull, nullptr, info);
+        // A thread's own stack and guard page, used up and put back twice.
+        for (uint32_t& overflowCode : overflowCodes) {
+            platform::FaultInfo overflow;
+            platform::runTrapped(overflowStack, nullptr, overflow);
+            overflowCode = overflow.code;
+        }
     });
     worker.join();
     EXPECT_FALSE(returned);
     EXPECT_EQ(info.code, code::kAccessViolation);
     EXPECT_EQ(info.threadId, threadId);
+    EXPECT_EQ(overflowCodes[0], code::kStackOverflow);
+    EXPECT_EQ(overflowCodes[1], code::kStackOverflow);
 }
 
 }  // namespace
