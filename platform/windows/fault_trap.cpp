@@ -128,7 +128,20 @@ struct TrapFrame {
     bool stackOverflow;
 };
 
-constinit thread_local TrapFrame* t_innermost = nullptr;
+// Per-thread state in system TLS slots, made once when the trap is installed: reading and writing
+// them touches only the thread's own block (the compiler's emulated TLS would take a lock and, on
+// a thread the C runtime did not start, allocate). Slot reads keep the thread's last error.
+DWORD g_innermostSlot = TLS_OUT_OF_INDEXES;
+DWORD g_preparedSlot = TLS_OUT_OF_INDEXES;
+
+TrapFrame* innermost() {
+    const DWORD lastError = GetLastError();
+    auto* frame = static_cast<TrapFrame*>(TlsGetValue(g_innermostSlot));
+    SetLastError(lastError);
+    return frame;
+}
+
+void setInnermost(TrapFrame* frame) { TlsSetValue(g_innermostSlot, frame); }
 
 std::atomic<bool> g_installed{false};
 std::mutex g_installLock;
@@ -162,7 +175,7 @@ void invokeCatching(void* frameAddress) {
 
 LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* pointers) {
     if (pointers->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW) return EXCEPTION_CONTINUE_SEARCH;
-    TrapFrame* frame = t_innermost;
+    TrapFrame* frame = innermost();
     if (frame == nullptr) return EXCEPTION_CONTINUE_SEARCH;
     record(*frame, *pointers->ExceptionRecord);
     frame->stackOverflow = true;
@@ -205,7 +218,7 @@ extern "C" EXCEPTION_DISPOSITION nimbra_trap_handler(EXCEPTION_RECORD* exception
     using namespace platform;
     if ((exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0) return ExceptionContinueSearch;
     if (!isTrappedCode(exception->ExceptionCode)) return ExceptionContinueSearch;
-    TrapFrame* frame = t_innermost;
+    TrapFrame* frame = innermost();
     if (frame == nullptr || frame->resumeStack != reinterpret_cast<uintptr_t>(establisherFrame))
         return ExceptionContinueSearch;
     record(*frame, *exception);
@@ -227,6 +240,8 @@ void installFaultTrap() {
     HMODULE self = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        reinterpret_cast<LPCSTR>(&onStackOverflow), &self);
+    g_innermostSlot = TlsAlloc();
+    g_preparedSlot = TlsAlloc();
     AddVectoredExceptionHandler(1, onStackOverflow);
     g_installed.store(true, std::memory_order_release);
 }
@@ -237,7 +252,13 @@ namespace {
 // the handlers of every module with a trap need more than the default two pages.
 constexpr ULONG kOverflowGuarantee = 64 * 1024;
 
-constinit thread_local bool t_prepared = false;
+bool threadPrepared() {
+    if (!g_installed.load(std::memory_order_acquire)) return false;
+    const DWORD lastError = GetLastError();
+    const bool prepared = TlsGetValue(g_preparedSlot) != nullptr;
+    SetLastError(lastError);
+    return prepared;
+}
 
 // A thread's first trapped call: the only one that makes system calls.
 [[gnu::noinline]] void prepareThread() {
@@ -247,20 +268,19 @@ constinit thread_local bool t_prepared = false;
     // A stack that is committed whole has its one guard page at the very bottom, with too little
     // room below it for the dispatch; ours goes above the guaranteed space from the start.
     rearmStackGuard();
-    t_prepared = true;
+    TlsSetValue(g_preparedSlot, reinterpret_cast<void*>(1));
 }
 
 }  // namespace
 
 bool runTrapped(TrappedFunction function, void* context, FaultInfo& out) {
-    if (!t_prepared) [[unlikely]]
+    if (!threadPrepared()) [[unlikely]]
         prepareThread();
-    TrapFrame frame{0, t_innermost, &out, function, context, false, false, false};
-    frame.outer = t_innermost;
+    TrapFrame frame{0, innermost(), &out, function, context, false, false, false};
     const unsigned mxcsr = _mm_getcsr();
-    t_innermost = &frame;
+    setInnermost(&frame);
     const int returned = nimbra_trap_call(&invokeCatching, &frame, &frame);
-    t_innermost = frame.outer;
+    setInnermost(frame.outer);
     if (returned != 0 && !frame.languageException) return true;
     if (frame.languageException) {
         out = FaultInfo{};

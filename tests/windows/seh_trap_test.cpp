@@ -82,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SehTrap, ANormalCallReturnsTrueAndTheAccessViolationNamesTheDataAddress) {
     int result = 0;
     platform::FaultInfo info;
+    SetLastError(1234);  // the host's, which a guarded call must not disturb
     EXPECT_TRUE(platform::runTrapped(returnNormally, &result, info));
     EXPECT_EQ(result, 42);
+    EXPECT_EQ(GetLastError(), 1234u);
     EXPECT_FALSE(platform::runTrapped(writeThroughNull, nullptr, info));
     EXPECT_EQ(info.dataAddress, 0u);
     EXPECT_EQ(info.signal, 0);
