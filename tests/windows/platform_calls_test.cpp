@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ protected:
         std::filesystem::remove_all(folder);
     }
     std::string path(const char* name) const { return (folder / name).string(); }
-    std::string read(const char* name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read(const char* name) const { return testing_support::readWhole(folder / name); }
     std::filesystem::path folder;
 };
 

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "host/module_library.h"
 #include "platform/fault_trap.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/whole_file.h"
 
 using testing_support::StereoBuffers;
 
@@ -66,10 +65,7 @@ protected:
         std::filesystem::remove_all(appData);
     }
     std::string log() const {
-        std::ifstream in(appData / "NimbraAudio" / "CrashReports" / "host_shield_log.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return testing_support::readWhole(appData / "NimbraAudio" / "CrashReports" / "host_shield_log.txt");
     }
 
     std::filesystem::path appData;
