@@ -18,6 +18,7 @@
 #include "engine/early_reflections_kernel.h"
 #include "engine/input_steps.h"
 #include "engine/output_steps.h"
+#include "engine/post_eq_kernel.h"
 #include "engine/stereo_lanes.h"
 #include "engine/tank_kernel.h"
 
@@ -83,7 +84,7 @@ struct BlockState {
     DetectorState detector;
     InputSaturationState saturation;
     Smoothing smoothing;
-    std::array<StereoBiquadState, kEqBandSlots> eq;  ///< of eqSlots[n]
+    EqStates eq;
     float sideLow;
     WideningGains widening;
     MixGains mix;
@@ -219,126 +220,6 @@ inline void runWetLevels(ReverbEngine& engine, const BlockConstants& c, BlockSta
     }
 }
 
-/// stereoBiquadStep of two bands at once in four double lanes D, lanes 0-1 one band's
-/// channels, 2-3 the other's.
-template <class D>
-struct BiquadPair {
-    D b0, b1, b2, a1, a2, s1, s2;
-
-    simd::Float4 step(simd::Float4 input) {
-        const D x = D::widen(sanitizeLanes(input));
-        const D y = b0 * x + s1;
-        const D next1 = b1 * x - a1 * y + s2;
-        const D next2 = b2 * x - a2 * y;
-        const auto finite = ((y - y) + (next1 - next1) + (next2 - next2)) == D::splat(0.0);
-        s1 = keepWhere(finite, next1);
-        s2 = keepWhere(finite, next2);
-        return narrowToFloat4(keepWhere(finite, y));
-    }
-};
-
-/// runEqWavefront with the bands two by two in four double lanes: at step t band j filters
-/// sample t - j and band j + 1 sample t - j - 1, the neighbouring pair of floats, as one step.
-template <class V>
-inline void runEqWavefrontPairs(const BlockConstants& c, BlockState& s, int32_t first, int32_t last, int32_t frames,
-                                ChunkSignals& x) {
-    using simd::Float4;
-    using Pair = BiquadPair<typename V::Double>;
-    static_assert(V::Double::kLanes == 4);
-    const int32_t bands = last - first;
-    const int32_t pairCount = bands / 2;
-    Pair pairs[kEqBandSlots / 2];
-    for (int32_t q = 0; q < pairCount; ++q) {
-        // Lanes 0-1: the later band, whose sample comes first in memory.
-        const auto earlier = static_cast<size_t>(first + 2 * q);
-        const auto later = earlier + 1;
-        const StereoBiquadCoefficients& e = c.eqCoefficients[earlier];
-        const StereoBiquadCoefficients& l = c.eqCoefficients[later];
-        using D = typename V::Double;
-        pairs[q] = {D::join(l.b0, e.b0), D::join(l.b1, e.b1), D::join(l.b2, e.b2), D::join(l.a1, e.a1),
-                    D::join(l.a2, e.a2), D::join(s.eq[later].s1, s.eq[earlier].s1),
-                    D::join(s.eq[later].s2, s.eq[earlier].s2)};
-    }
-    const bool odd = bands % 2 == 1;
-    const auto lastBand = static_cast<size_t>(last - 1);
-    for (int32_t t = 0; t < frames + bands - 1; ++t) {
-        for (int32_t q = 0; q < pairCount; ++q) {
-            const int32_t earlierSample = t - 2 * q;
-            const int32_t laterSample = earlierSample - 1;
-            const bool earlierIn = earlierSample >= 0 && earlierSample < frames;
-            const bool laterIn = laterSample >= 0 && laterSample < frames;
-            if (earlierIn && laterIn) {
-                float* four = &x.wet[2 * laterSample];
-                pairs[q].step(Float4::loadUnaligned(four)).storeUnaligned(four);
-            } else if (earlierIn || laterIn) {
-                // At the wavefront's ends one band of the pair has no sample: it keeps its state.
-                alignas(16) float four[4] = {};
-                if (laterIn) std::copy_n(&x.wet[2 * laterSample], 2, four);
-                if (earlierIn) std::copy_n(&x.wet[2 * earlierSample], 2, four + 2);
-                const Pair before = pairs[q];
-                pairs[q].step(Float4::load(four)).store(four);
-                const int keep = (laterIn ? 0x3 : 0) | (earlierIn ? 0xC : 0);
-                pairs[q].s1 = blendLanes(keep, pairs[q].s1, before.s1);
-                pairs[q].s2 = blendLanes(keep, pairs[q].s2, before.s2);
-                if (laterIn) std::copy_n(four, 2, &x.wet[2 * laterSample]);
-                if (earlierIn) std::copy_n(four + 2, 2, &x.wet[2 * earlierSample]);
-            }
-        }
-        const int32_t oddSample = t - (bands - 1);
-        if (odd && oddSample >= 0 && oddSample < frames) {
-            float* pair = &x.wet[2 * oddSample];
-            stereoBiquadStep(c.eqCoefficients[lastBand], s.eq[lastBand], Float4::loadPair(pair)).storePair(pair);
-        }
-    }
-    for (int32_t q = 0; q < pairCount; ++q) {
-        const auto earlier = static_cast<size_t>(first + 2 * q);
-        s.eq[earlier + 1] = {lowHalf(pairs[q].s1), lowHalf(pairs[q].s2)};
-        s.eq[earlier] = {highHalf(pairs[q].s1), highHalf(pairs[q].s2)};
-    }
-}
-
-/// Post-EQ bands first .. last - 1 of a chunk as a wavefront: at step t band j filters sample
-/// t - j, whose value band j - 1 produced at step t - 1. Every sample still passes the bands in
-/// order, but the bands' recursions no longer wait for one another.
-inline void runEqWavefront(const BlockConstants& c, BlockState& s, int32_t first, int32_t last, int32_t frames,
-                           ChunkSignals& x) {
-    const int32_t bands = last - first;
-    for (int32_t t = 0; t < frames + bands - 1; ++t) {
-        const int32_t lowest = std::max(0, t - frames + 1);
-        const int32_t highest = std::min(bands - 1, t);
-        for (int32_t j = lowest; j <= highest; ++j) {
-            const auto n = static_cast<size_t>(first + j);
-            float* pair = &x.wet[2 * (t - j)];
-            stereoBiquadStep(c.eqCoefficients[n], s.eq[n], simd::Float4::loadPair(pair)).storePair(pair);
-        }
-    }
-}
-
-/// Post EQ of a chunk. A band that would pass the chunk unchanged (a bell or shelf at 0 dB at
-/// rest, see allPlainFinite) is left out; the runs of bands between such bands filter as a
-/// wavefront (runEqWavefront), two bands at a time where the lanes are wide enough.
-template <class V>
-inline void runPostEq(const BlockConstants& c, BlockState& s, int32_t frames, ChunkSignals& x) {
-    const auto passesUnchanged = [&](int32_t n) {
-        return c.eqCoefficients[static_cast<size_t>(n)].identity && isAtRest(s.eq[static_cast<size_t>(n)]);
-    };
-    int32_t n = 0;
-    while (n < c.eqSlotCount) {
-        if (passesUnchanged(n) && allPlainFinite(x.wet, 2 * frames)) {
-            ++n;
-            continue;
-        }
-        int32_t end = n + 1;
-        while (end < c.eqSlotCount && !passesUnchanged(end)) ++end;
-        if constexpr (V::kLanes >= 8) {
-            runEqWavefrontPairs<V>(c, s, n, end, frames, x);
-        } else {
-            runEqWavefront(c, s, n, end, frames, x);
-        }
-        n = end;
-    }
-}
-
 /// Width, mix, ceiling, outputs, meters and analyzer rings of a chunk; `first` is the chunk's
 /// first sample within the block. The ring write index is read once and stored after every
 /// sample, so that it always matches the samples written.
@@ -388,7 +269,7 @@ inline void processFrames(ReverbEngine& engine, const BlockConstants& c, const f
         runInputSide<V, T>(engine, c, state, inL + first, inR + first, n, x);
         tankChunk<T>(engine, c, tank, x.tankInput, x.transientGain, n, x.tankOutput);
         runWetLevels(engine, c, state, n, x);
-        runPostEq<V>(c, state, n, x);
+        runPostEq<V>(c, state.eq, n, x.wet);
         runOutputs(engine, c, state, first, n, x, outL + first, outR + first, blockPeak);
     }
     state.storeTo(engine, c);

@@ -57,13 +57,9 @@ protected:
                       "\nRepositoryUrl=https://127.0.0.1/repository\nPortalUrl=https://127.0.0.1/portal\n");
         http_.respond("/tunnel/version_manifest.json", test_support::okResponse(manifest("20270101")));
 
-        // The module in a folder of its own, as installed, so that its folder holds the updater.
-        // The folder is in the build tree and stays after the test: the sanitizer's report at exit
-        // reads the module's symbols through the name it was loaded by.
-        plugins_ = fs::path(NIMBRA_TEST_PLUGIN_FOLDERS) / testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(plugins_);
-        fs::create_directories(plugins_);
-        fs::create_symlink(NIMBRA_TEST_KEY_PLUGIN, plugins_ / "NimbraVerb.so");
+        plugins_ = pluginFolder();
+        fs::remove(plugins_ / "NimbraUpdater");
+        fs::remove(plugins_ / "NimbraUpdater.sig");
         host_ = std::make_unique<editor_test::HostWindow>();
         ASSERT_TRUE(host_->ready());
         int event = 0, error = 0, major = 0, minor = 0;
@@ -83,6 +79,21 @@ protected:
         PrivateHomeOn::TearDown();
     }
 
+    // The module in a folder of its own, as installed, so that its folder holds the updater. The
+    // module stays loaded (it is linked -z nodelete) and keeps the name it was first loaded by, so
+    // every test of one process uses the folder of the first. The folder is in the build tree and
+    // stays after the process: the sanitizer's report at exit reads the module's symbols by name.
+    static fs::path pluginFolder() {
+        static const fs::path folder = [] {
+            const fs::path first =
+                fs::path(NIMBRA_TEST_PLUGIN_FOLDERS) / testing::UnitTest::GetInstance()->current_test_info()->name();
+            fs::remove_all(first);
+            fs::create_directories(first);
+            fs::create_symlink(NIMBRA_TEST_KEY_PLUGIN, first / "NimbraVerb.so");
+            return first;
+        }();
+        return folder;
+    }
     void installUpdater(bool signedByTheBuildKey) {
         const std::string script = update_test::recordingScript(root_ / "updater.args");
         update_test::writeExecutable(plugins_ / "NimbraUpdater", script);
