@@ -2,7 +2,9 @@
 # Processor share of the editor's painting thread in the real editor window: the host tool opens
 # the editor under a private Xvfb with a sound looping through the plug-in in real time (the
 # analyzer on, as it starts), and after a settling second the thread's user and system time over
-# the run are read from /proc/PID/task/*/stat, as a share of one core.
+# the run are read from /proc/PID/task/*/stat, as a share of one core. On a busy machine a thread
+# that waits for a core paints fewer frames and so shows a smaller share: the time it spent
+# ready but waiting (from schedstat) is printed too, and should be small for a fair figure.
 #
 #   bench/editor_cpu_bench.sh <nimbraverb> [seconds] [playing|idle] [IN.wav]
 #
@@ -105,17 +107,21 @@ sleep 1
 # utime + stime of a task (fields 14 and 15, after the parenthesised name), and of the process.
 ticks() { sed 's/.*) //' "$1/stat" | awk '{ print $12 + $13 }'; }
 hz=$(getconf CLK_TCK)
+waited() { awk '{ print $2 }' "$1/schedstat"; }
 editor_before=$(ticks "$editor_task")
+wait_before=$(waited "$editor_task")
 process_before=$(ticks "/proc/$host_pid")
 start=$(date +%s.%N)
 sleep "$seconds"
 editor_after=$(ticks "$editor_task")
+wait_after=$(waited "$editor_task")
 process_after=$(ticks "/proc/$host_pid")
 end=$(date +%s.%N)
 
 awk -v e=$((editor_after - editor_before)) -v p=$((process_after - process_before)) -v hz="$hz" \
-    -v s="$start" -v t="$end" -v mode="$mode" 'BEGIN {
+    -v w=$((wait_after - wait_before)) -v s="$start" -v t="$end" -v mode="$mode" 'BEGIN {
         wall = t - s
-        printf "editor window, %s, %.1f s: painting thread %.1f %% of a core (whole host tool %.1f %%)\n",
+        printf "editor window, %s, %.1f s: painting thread %.1f %% of a core (whole host tool %.1f %%)",
             mode, wall, 100 * e / hz / wall, 100 * p / hz / wall
+        printf ", waited for a core %.1f %% of the time\n", 100 * w / 1e9 / wall
     }'

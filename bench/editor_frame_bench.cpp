@@ -1,7 +1,7 @@
 // editor_frame_bench [frames] [scene]: time of one editor frame drawn off-screen at 1180 × 740, as
 // the median over the frames of the processor time the frame took (not the wall-clock time, which
-// // on a busy machine also counts the time other programs had the core), for these scenes (all of them
-// unless one is named); the moving scenes paint into an image that keeps the last frame, as a
+// on a busy machine also counts the time other programs had the core), for these scenes (all of
+// them unless one is named); the moving scenes paint into an image that keeps the last frame, as a
 // window's back buffer does, the still ones paint the whole frame:
 //   full      every cached layer stale (the static drawing's parts and the EQ background)
 //   steady    the layers cached, nothing moving (a trailing frame after the last movement)

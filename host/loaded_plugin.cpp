@@ -1,12 +1,11 @@
 #include "host/loaded_plugin.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+
+#include "host/module_library.h"
 
 namespace host {
 
@@ -19,15 +18,15 @@ std::mutex constructingLock;
 
 std::unique_ptr<LoadedPlugin> LoadedPlugin::load(const std::string& path, std::string& error) {
     std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin);
-    plugin->library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    plugin->library_ = openModule(path, why);
     if (!plugin->library_) {
-        const char* why = dlerror();
-        error = "cannot load plug-in " + path + ": " + (why ? why : "unknown error");
+        error = "cannot load plug-in " + path + ": " + why;
         return nullptr;
     }
     using EntryProc = AEffect* (*)(audioMasterCallback);
-    auto entry = reinterpret_cast<EntryProc>(dlsym(plugin->library_, "VSTPluginMain"));
-    if (!entry) entry = reinterpret_cast<EntryProc>(dlsym(plugin->library_, "main"));
+    auto entry = reinterpret_cast<EntryProc>(moduleSymbol(plugin->library_, "VSTPluginMain"));
+    if (!entry) entry = reinterpret_cast<EntryProc>(moduleSymbol(plugin->library_, "main"));
     if (!entry) {
         error = "not a VST 2.4 plug-in (no VSTPluginMain): " + path;
         return nullptr;
@@ -49,7 +48,7 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::load(const std::string& path, std::s
 
 LoadedPlugin::~LoadedPlugin() {
     close();
-    if (library_) dlclose(library_);
+    if (library_) closeModule(library_);
 }
 
 void LoadedPlugin::close() {
@@ -108,11 +107,10 @@ VstIntPtr LoadedPlugin::answer(int32_t opcode, int32_t index, VstIntPtr /*value*
 }
 
 std::string defaultPluginPath() {
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) return "";
-    std::filesystem::path dir = std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path();
-    for (const auto& candidate : {dir / "NimbraVerb.so", dir.parent_path() / "NimbraVerb.so"}) {
+    const std::string folder = executableFolder();
+    if (folder.empty()) return "";
+    const std::filesystem::path dir(folder);
+    for (const auto& candidate : {dir / pluginFileName(), dir.parent_path() / pluginFileName()}) {
         if (std::filesystem::exists(candidate)) return candidate.string();
     }
     return "";

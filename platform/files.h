@@ -25,6 +25,10 @@ bool createFolder(const char* path) noexcept;
 /// Returns false when the file cannot be opened or the write fails.
 bool appendToFile(const char* path, const void* data, std::size_t size) noexcept;
 
+/// appendToFile for a text file: where the system's text files end lines with CR LF (Windows),
+/// every line feed is stored as CR LF; elsewhere the bytes are written as they are. No allocation.
+bool appendTextToFile(const char* path, const char* text, std::size_t size) noexcept;
+
 /// Writes `size` bytes as the whole new content of the file at `path`: into a temporary file
 /// beside it first, then renamed over it, so that a reader never sees a partial file. Returns
 /// false (leaving any old file as it was) when the folder cannot be written.

@@ -252,9 +252,9 @@ public:
                             StrokeStyle style = StrokeStyle::round) = 0;
     /// Strokes the open polyline through the points, a graph over x (x never decreasing), in the
     /// round style once per pen, each over the one before: what strokePath draws for the same
-    /// figure, for a canvas free to rasterise such lines faster. Edge pixels may differ by up to
-    /// 0.06 of a pen's opacity along the line and 0.2 at sharp corners, so the pens are meant to
-    /// be translucent.
+    /// figure, for a canvas free to rasterise such lines faster. Edge pixels of a wide pen may
+    /// differ by up to 0.06 of its opacity along the line and 0.2 at sharp corners, so wide pens
+    /// are meant to be translucent; a pen under 2 px takes exact shares but at sharp corners.
     virtual void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
         Path path;
         for (size_t i = 0; i < points.size(); ++i) {

@@ -11,5 +11,5 @@ NIMBRA_EXPORT AEffect* VSTPluginMain(audioMasterCallback hostCallback) { return 
 NIMBRA_EXPORT AEffect* vstPluginMainAlias(audioMasterCallback hostCallback) __asm__("main")
     __attribute__((alias("VSTPluginMain")));
 
-NIMBRA_EXPORT void InitDll() {}
-NIMBRA_EXPORT void ExitDll() __attribute__((alias("InitDll")));
+NIMBRA_EXPORT void InitDll() noexcept {}
+NIMBRA_EXPORT void ExitDll() noexcept __attribute__((alias("InitDll")));

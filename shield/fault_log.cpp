@@ -48,7 +48,7 @@ void writeRecord(const char* component, const platform::FaultInfo& fault) {
     fields.threadId = fault.threadId;
     char record[kRecordCapacity];
     const std::size_t length = formatFaultRecord(record, sizeof record, fields);
-    if (length > 0) platform::appendToFile(g_logFile, record, length);
+    if (length > 0) platform::appendTextToFile(g_logFile, record, length);
 }
 
 }  // namespace

@@ -91,19 +91,9 @@ void drawLiveSpectrum(VectorCanvas& canvas, const EqDisplayModel& model, const S
     }
 
     canvas.fillUnderGraph(line, 670.0f, spectrumFillPaint(cache.fill, colours.glow));
-    const std::array<platform::GraphPen, 1> glow{{{withAlpha(colours.glow, 0.32f), 4.0f}}};
-    canvas.strokeGraph(line, glow);
-    // The bright line keeps the exact stroke: at its opacity a rasteriser's edge differences show.
-    Path& path = cache.linePath;
-    path.clear();
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (i == 0) {
-            path.moveTo(line[i]);
-        } else {
-            path.lineTo(line[i]);
-        }
-    }
-    canvas.strokePath(path, withAlpha(colours.line, 0.92f), 1.35f);
+    const std::array<platform::GraphPen, 2> pens{{{withAlpha(colours.glow, 0.32f), 4.0f},
+                                                  {withAlpha(colours.line, 0.92f), 1.35f}}};
+    canvas.strokeGraph(line, pens);
 }
 
 bool near(Colour a, Colour b) {

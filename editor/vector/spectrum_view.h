@@ -25,7 +25,6 @@ struct SpectrumCache {
     SpectrumFillCache fill;
     std::vector<platform::Point> trail;
     std::vector<platform::Point> line;
-    platform::Path linePath;
 
     void release() { fill.release(); }
 };

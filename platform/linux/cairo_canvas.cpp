@@ -531,12 +531,38 @@ PremultipliedColour paintAtHeight(const Paint& paint, float y) {
 
 void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
     DeviceAccess access;
-    if (deviceAccess(access)) {
+    if (points.size() >= 2 && deviceAccess(access)) {
         if (access.empty()) return;  // clipped away
-        if (linux_impl::strokeGraph(access.target, toDevice(points, access.offsetX, access.offsetY), pens)) {
+        const std::span<const Point> device = toDevice(points, access.offsetX, access.offsetY);
+        // A thin pen's round ends are smaller than a pixel, where the rasteriser's shares are
+        // rough: the columns within a pixel of either end are stroked as a path, the ones between
+        // by the graph rasteriser, so that no pixel is drawn twice.
+        PixelTarget middle = access.target;
+        const int firstMiddle = static_cast<int>(std::floor(device.front().x + 0.5f)) + 1;
+        const int pastMiddle = static_cast<int>(std::ceil(device.back().x - 0.5f)) - 1;
+        middle.clipLeft = std::max(middle.clipLeft, firstMiddle);
+        middle.clipRight = std::min(middle.clipRight, pastMiddle);
+        if (middle.clipRight > middle.clipLeft && linux_impl::strokeGraph(middle, device, pens)) {
             const PixelTarget& t = access.target;
             cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
                                                t.clipBottom - t.clipTop);
+            const float userFirst = static_cast<float>(firstMiddle) - access.offsetX;
+            const float userPast = static_cast<float>(pastMiddle) - access.offsetX;
+            // Each end's path needs only the points within reach of its columns.
+            float widest = 0.0f;
+            for (const GraphPen& pen : pens) widest = std::max(widest, 0.5f * pen.width);
+            size_t head = 1;
+            while (head + 1 < points.size() && points[head].x < userFirst + widest + 1.0f) ++head;
+            size_t tail = points.size() - 2;
+            while (tail > 0 && points[tail].x > userPast - widest - 1.0f) --tail;
+            save();
+            clipRect(Rect{-1e6f, -1e6f, userFirst, 1e6f});
+            VectorCanvas::strokeGraph(points.first(head + 1), pens);
+            restore();
+            save();
+            clipRect(Rect{userPast, -1e6f, 1e6f, 1e6f});
+            VectorCanvas::strokeGraph(points.subspan(tail), pens);
+            restore();
             return;
         }
     }

@@ -7,22 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/bounded_join.h"
+
 namespace platform {
-
-namespace {
-
-// Joins up to two parts into `out`; false when the result does not fit.
-bool join(char* out, std::size_t capacity, const char* first, const char* second) {
-    const std::size_t a = strlen(first);
-    const std::size_t b = strlen(second);
-    if (a + b + 1 > capacity) return false;
-    memcpy(out, first, a);
-    memcpy(out + a, second, b);
-    out[a + b] = '\0';
-    return true;
-}
-
-}  // namespace
 
 bool appDataFolder(char* out, std::size_t capacity) noexcept {
     if (capacity == 0) return false;
@@ -30,13 +17,13 @@ bool appDataFolder(char* out, std::size_t capacity) noexcept {
     // The XDG rule: an empty or relative XDG_CONFIG_HOME is ignored.
     const char* configHome = getenv("XDG_CONFIG_HOME");
     if (configHome != nullptr && configHome[0] == '/') {
-        if (join(out, capacity, configHome, "")) return true;
+        if (joinInto(out, capacity, configHome, "")) return true;
         out[0] = '\0';
         return false;
     }
     const char* home = getenv("HOME");
     if (home == nullptr || home[0] == '\0') return false;
-    if (join(out, capacity, home, "/.config")) return true;
+    if (joinInto(out, capacity, home, "/.config")) return true;
     out[0] = '\0';
     return false;
 }
@@ -72,7 +59,7 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 bool replaceFile(const char* path, const void* data, std::size_t size) noexcept {
     char temporary[kPathCapacity];
-    if (!join(temporary, sizeof temporary, path, ".XXXXXX")) return false;
+    if (!joinInto(temporary, sizeof temporary, path, ".XXXXXX")) return false;
     const int fd = mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) return false;
     // mkostemp makes the file private; the files we replace are ordinary user files.
@@ -113,6 +100,10 @@ bool appendToFile(const char* path, const void* data, std::size_t size) noexcept
     const bool ok = writeAll(fd, static_cast<const char*>(data), size);
     close(fd);
     return ok;
+}
+
+bool appendTextToFile(const char* path, const char* text, std::size_t size) noexcept {
+    return appendToFile(path, text, size);
 }
 
 }  // namespace platform

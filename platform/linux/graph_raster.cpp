@@ -21,7 +21,48 @@ struct GraphSegment {
     float inverseLengthSquared;  ///< 0 for a point
     float slope;                 ///< dy / dx, 0 when vertical
     float secant;                ///< √(1 + slope²), 0 when vertical
+    float nx, ny;                ///< unit normal
+    float big, small;            ///< the normal's larger and smaller absolute component
 };
+
+/// The share of a pixel's square (centred on 0) whose points lie at most t along a unit normal
+/// with absolute components big ≥ small: the box filter of a half-plane's edge.
+float boxShare(float t, float big, float small) {
+    const float half = 0.5f * (big + small);
+    if (t <= -half) return 0.0f;
+    if (t >= half) return 1.0f;
+    const float flat = 0.5f * (big - small);
+    if (t < -flat) {
+        const float u = t + half;
+        return u * u / (2.0f * big * small);
+    }
+    if (t <= flat) return 0.5f + t / big;
+    const float u = half - t;
+    return 1.0f - u * u / (2.0f * big * small);
+}
+
+/// The exact share of the pixel centred at (px, py) covered by the band of half-width h along
+/// the segment where the pixel lies beside it, or by the round end (as a disc) past its ends.
+float segmentShare(const GraphSegment& s, float px, float py, float h) {
+    const float rx = px - s.ax;
+    const float ry = py - s.ay;
+    const float along = (rx * s.dx + ry * s.dy) * s.inverseLengthSquared;
+    if (s.inverseLengthSquared > 0.0f && along >= 0.0f && along <= 1.0f) {
+        const float across = rx * s.nx + ry * s.ny;
+        if (s.small < 1e-4f) {
+            return std::clamp(0.5f + h - across, 0.0f, 1.0f) - std::clamp(0.5f - h - across, 0.0f, 1.0f);
+        }
+        return boxShare(h - across, s.big, s.small) - boxShare(-h - across, s.big, s.small);
+    }
+    const float ex = along < 0.0f || s.inverseLengthSquared == 0.0f ? rx : px - s.bx;
+    const float ey = along < 0.0f || s.inverseLengthSquared == 0.0f ? ry : py - s.by;
+    const float r = std::sqrt(ex * ex + ey * ey);
+    return std::clamp(0.5f + h - r, 0.0f, 1.0f) - std::clamp(0.5f - h - r, 0.0f, 1.0f);
+}
+
+// Pens narrower than this take each pixel's exact share from the segments beside it: their edges
+// are near each other, where a pixel's distance to the line says least about its share.
+constexpr float kThinHalfWidth = 1.0f;
 
 /// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
 /// (px, firstY + k), four rows at a time; the last group may write up to three cells past count.
@@ -140,6 +181,11 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
         s.inverseLengthSquared = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
         s.slope = s.dx > 0.0f ? s.dy / s.dx : 0.0f;
         s.secant = s.dx > 0.0f ? std::sqrt(lengthSquared) / s.dx : 0.0f;
+        const float length = std::sqrt(lengthSquared);
+        s.nx = length > 0.0f ? -s.dy / length : 0.0f;
+        s.ny = length > 0.0f ? s.dx / length : 1.0f;
+        s.big = std::max(std::fabs(s.nx), std::fabs(s.ny));
+        s.small = std::min(std::fabs(s.nx), std::fabs(s.ny));
         segments.push_back(s);
     }
 
@@ -164,13 +210,18 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
         // Per column of the block, the rows its segments reached.
         std::array<int, kBlock> top{};
         std::array<int, kBlock> bottom{};
+        std::array<size_t, kBlock> windowFirst{};  // the segments within reach of each column
+        std::array<size_t, kBlock> windowPast{};
         for (int x = x0; x <= x1; ++x) {
             const float px = static_cast<float>(x) + 0.5f;
             const size_t c = static_cast<size_t>(x - x0);
             top[c] = target.clipBottom;
             bottom[c] = target.clipTop - 1;
             while (first < segments.size() && segments[first].bx < px - reach) ++first;
+            windowFirst[c] = first;
+            windowPast[c] = first;
             for (size_t i = first; i < segments.size() && segments[i].ax <= px + reach; ++i) {
+                windowPast[c] = i + 1;
                 const GraphSegment& segment = segments[i];
                 float low = 0.0f;
                 float high = 0.0f;
@@ -199,7 +250,18 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                         reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
                     uint32_t pixel = *at;
                     for (size_t p = 0; p < pens.size(); ++p) {
-                        const float coverage = bandCoverage(distance, inks[p].h);
+                        const float h = inks[p].h;
+                        if (distance >= h + kCoverageReach) continue;
+                        float coverage = 0.0f;
+                        if (h < kThinHalfWidth) {
+                            const float px = static_cast<float>(x) + 0.5f;
+                            const float py = static_cast<float>(row) + 0.5f;
+                            for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
+                                coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
+                            }
+                        } else {
+                            coverage = bandCoverage(distance, h);
+                        }
                         if (coverage > 0.0f) pixel = over(pixel, inks[p].source, coverageByte(coverage));
                     }
                     *at = pixel;

@@ -9,8 +9,10 @@
 // hold translucent drawing as premultiplied 8-bit colour and so round once more than drawing
 // straight into the frame (1 to 3 levels); the analyzer's trails and glow and the ripples are
 // rasterised from each pixel's distance to the line, whose edge pixels differ from an exact area
-// share by up to 0.06 of the stroke's opacity (at most 0.32: under 6 levels), a little more at
-// the graph's two ends. Anything stale, missing or misplaced differs by far more.
+// share by up to 0.06 of the stroke's opacity (at most 0.32: under 6 levels); the bright live
+// line takes exact shares beside each segment, but where two segments meet at a sharp peak the
+// nearer one stands for both, a few pixels up to 12 levels off. Anything stale, missing or
+// misplaced differs by far more.
 //
 // NIMBRA_WRITE_REFERENCE_FRAMES=1 writes the pictures from the current code instead of comparing.
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@
 
 namespace {
 
-constexpr int kTolerance = 10;
+constexpr int kTolerance = 12;
 
 /// One live state of the editor.
 struct LiveScene {

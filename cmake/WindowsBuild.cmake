@@ -1,0 +1,11 @@
+# What the Windows build adds after the shared folders: the host-side loader and the suites that
+# run under Wine, against GoogleTest built from its sources with the cross compiler.
+add_subdirectory(host)
+if(NIMBRA_BUILD_TESTS)
+  set(NIMBRA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${NIMBRA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

@@ -1,0 +1,40 @@
+#include "platform/machine.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kMachineIdCapacity = 127;  // the registry read's buffer
+
+std::string readMachineGuid() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Cryptography", 0, KEY_READ | KEY_WOW64_64KEY, &key) !=
+        ERROR_SUCCESS)
+        return {};
+    char buffer[kMachineIdCapacity] = {};
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    const LSTATUS status =
+        RegQueryValueExA(key, "MachineGuid", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ || size == 0) return {};
+    // The stored value may or may not carry its terminator.
+    std::size_t length = size;
+    while (length > 0 && buffer[length - 1] == '\0') --length;
+    return std::string(buffer, length);
+}
+
+}  // namespace
+
+MachineFacts readMachineFacts() {
+    MachineFacts facts;
+    facts.machineId = readMachineGuid();
+    DWORD serial = 0;
+    if (GetVolumeInformationA("C:\\", nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+        facts.volumeSerial = static_cast<uint32_t>(serial);
+    return facts;
+}
+
+}  // namespace platform
