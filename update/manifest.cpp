@@ -105,7 +105,9 @@ VersionNumber readVersion(std::string_view text) {
     for (; at < text.size(); ++at) {
         const char c = text[at];
         if (c >= '0' && c <= '9') {
-            parts[index] = parts[index] * 10 + static_cast<uint32_t>(c - '0');
+            // A component too long for 32 bits reads as the largest one rather than wrapping.
+            const uint64_t value = uint64_t{parts[index]} * 10 + static_cast<uint64_t>(c - '0');
+            parts[index] = value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
         } else if (c == '.' && index < 2) {
             ++index;
         } else {

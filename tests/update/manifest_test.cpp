@@ -92,6 +92,7 @@ TEST(ReleaseComparison, BuildFirstThenVersion) {
         {20261219, "3.6.0.9", false},  // a fourth component is not read
         {20261218, "3.6.1", true},   // an older build still compares versions
         {20261219, "x3.9", false},
+        {20261219, "3.4294967296", true},  // a component past 32 bits does not wrap to 0
         {-1, "3.6.0", false},        // builds past 2^31 compare as negative numbers
     };
     for (const Case& c : cases)
