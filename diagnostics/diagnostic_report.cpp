@@ -124,7 +124,7 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     const std::string savedTo = !outcome.reportSaved ? std::string(kReportNotSaved)
                                 : developer          ? "feedback_inbox/" + reportName
                                                      : pathForDisplay(facts.reportPath, platform::homeFolder());
-    outcome.message = messageText(outcome.variant, status, facts.reportId, savedTo);
+    outcome.message = messageText(outcome.variant, status, facts.reportId, savedTo, outcome.clipboardSet);
     outcome.answeredYes = editor.askYesNo(kMessageBoxTitle, outcome.message);
     if (outcome.answeredYes) openReportsFolder(outcome, developerFolder);
     return outcome;

@@ -70,15 +70,14 @@ std::string statusLine(const CooldownDecision& cooldown, bool relayConfigured) {
 }
 
 std::string messageText(ReportVariant variant, std::string_view status, std::string_view reportId,
-                        std::string_view savedTo) {
+                        std::string_view savedTo, bool clipboardSet) {
     std::string text = "NIMBRA AUDIO // DIAGNOSTICS & FEEDBACK SHIELD\n\n";
-    if (variant == ReportVariant::developer) {
-        text += "✓ Plugin state snapshot, telemetry & UI screenshot captured!\n"
-                "✓ Diagnostic summary copied to your Clipboard (Ctrl+V ready)!\n";
-    } else {
-        text += "✓ Full plugin state, telemetry & UI screenshot captured!\n"
-                "✓ Diagnostic summary COPIED TO CLIPBOARD (Ctrl+V ready)!\n";
-    }
+    const bool developer = variant == ReportVariant::developer;
+    text += developer ? "✓ Plugin state snapshot, telemetry & UI screenshot captured!\n"
+                      : "✓ Full plugin state, telemetry & UI screenshot captured!\n";
+    if (!clipboardSet) text += kClipboardFailedLine;
+    else if (developer) text += "✓ Diagnostic summary copied to your Clipboard (Ctrl+V ready)!\n";
+    else text += "✓ Diagnostic summary COPIED TO CLIPBOARD (Ctrl+V ready)!\n";
     text += status;
     text += "• Report ID: ";
     text += reportId;

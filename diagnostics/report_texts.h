@@ -44,8 +44,11 @@ std::string clipboardSummary(const ReportFacts& facts);
 /// What happened to the ping, decided before it runs.
 std::string statusLine(const CooldownDecision& cooldown, bool relayConfigured);
 
-/// The message box's text. `savedTo` is where the report is, as the user should read it.
+/// The message box's text. `savedTo` is where the report is, as the user should read it; without
+/// `clipboardSet` the clipboard line says that the summary is not there.
 std::string messageText(ReportVariant variant, std::string_view status, std::string_view reportId,
-                        std::string_view savedTo);
+                        std::string_view savedTo, bool clipboardSet = true);
+
+inline constexpr std::string_view kClipboardFailedLine = "• The diagnostic summary could not be put on the Clipboard.\n";
 
 }  // namespace diagnostics

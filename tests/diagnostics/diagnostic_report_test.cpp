@@ -108,6 +108,15 @@ TEST_F(ReportTest, WithoutAnyFolderTheSummaryAndTheBoxStillCome) {
     EXPECT_NE(editor_.boxText.find(diagnostics::kReportNotSaved), std::string::npos) << editor_.boxText;
 }
 
+TEST_F(ReportTest, AClipboardThatRefusesTheSummaryIsNotReportedAsCopied) {
+    editor_.clipboardWorks = false;
+    const auto outcome = press();
+    EXPECT_FALSE(outcome.clipboardSet);
+    EXPECT_NE(editor_.boxText.find(diagnostics::kClipboardFailedLine), std::string::npos) << editor_.boxText;
+    EXPECT_EQ(editor_.boxText.find("COPIED TO CLIPBOARD"), std::string::npos);
+    EXPECT_TRUE(outcome.reportSaved) << "the rest of the report still comes";
+}
+
 TEST_F(ReportTest, CarriesTheShieldLogsTailEscapedAndCut) {
     // 5000 bytes; the last 1200 hold every kind of byte the escaping treats.
     std::string tail = "quote \" backslash \\ tab\tCRLF\r\nUTF-8 caf\xC3\xA9 \xE2\x9C\x93 end\n";

@@ -65,6 +65,7 @@ class RecordingEditor final : public diagnostics::ReportEditor {
 public:
     std::optional<platform::FramePixels> framePixels() override { return frame; }
     bool copyToClipboard(std::string_view utf8) override {
+        if (!clipboardWorks) return false;
         clipboard = std::string(utf8);
         return true;
     }
@@ -77,6 +78,7 @@ public:
 
     std::optional<platform::FramePixels> frame;
     bool answerYes = false;
+    bool clipboardWorks = true;
     std::string clipboard;
     std::string boxTitle;
     std::string boxText;
