@@ -271,26 +271,70 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
         for (int x = x0; x <= x1; ++x) {
             const size_t c = static_cast<size_t>(x - x0);
             float* nearest = &block[c * columnLength];
-            for (int row = top[c]; row <= bottom[c]; ++row) {
+            const float px = static_cast<float>(x) + 0.5f;
+            // A pen's coverage of the pixel centred at (px, py), `distance` from the line.
+            auto penCoverage = [&](size_t p, float py, float distance) {
+                const float h = inks[p].h;
+                if (distance >= h + kCoverageReach) return 0.0f;
+                if (h >= kThinHalfWidth) return bandCoverage(distance, h);
+                float coverage = 0.0f;
+                for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
+                    coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
+                }
+                return coverage;
+            };
+            auto pixelAt = [&](int row) {
+                return reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+            };
+            int row = top[c];
+            // Four rows at a time: the wide pens' coverage in lanes, the thin ones' exact share per
+            // pixel, blended in lanes with the scalar blend's rounding.
+            for (; row + 3 <= bottom[c]; row += 4) {
+                float* cells = &nearest[row - target.clipTop];
+                const __m128 d2 = _mm_loadu_ps(cells);
+                _mm_storeu_ps(cells, _mm_set1_ps(kFar));
+                if (_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(reachSquared))) == 0) continue;
+                alignas(16) float distances[4];
+                const __m128 distance = _mm_sqrt_ps(d2);
+                _mm_store_ps(distances, distance);
+                uint32_t* at[4] = {pixelAt(row), pixelAt(row + 1), pixelAt(row + 2), pixelAt(row + 3)};
+                __m128i pixels = _mm_setr_epi32(static_cast<int>(*at[0]), static_cast<int>(*at[1]),
+                                                static_cast<int>(*at[2]), static_cast<int>(*at[3]));
+                for (size_t p = 0; p < pens.size(); ++p) {
+                    __m128 coverage;
+                    if (inks[p].h >= kThinHalfWidth) {
+                        const __m128 h = _mm_set1_ps(inks[p].h);
+                        const __m128 half = _mm_set1_ps(0.5f);
+                        const __m128 zero = _mm_setzero_ps();
+                        const __m128 one = _mm_set1_ps(1.0f);
+                        const __m128 outer = _mm_sub_ps(_mm_add_ps(half, h), distance);
+                        const __m128 inner = _mm_sub_ps(_mm_sub_ps(half, h), distance);
+                        coverage = _mm_sub_ps(_mm_min_ps(_mm_max_ps(outer, zero), one),
+                                              _mm_min_ps(_mm_max_ps(inner, zero), one));
+                    } else {
+                        alignas(16) float shares[4];
+                        for (int k = 0; k < 4; ++k) {
+                            shares[k] = penCoverage(p, static_cast<float>(row + k) + 0.5f, distances[k]);
+                        }
+                        coverage = _mm_load_ps(shares);
+                    }
+                    const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+                    const __m128i bytes =
+                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+                    pixels = overFour(pixels, inks[p].source, bytes);
+                }
+                alignas(16) uint32_t blended[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(blended), pixels);
+                for (int k = 0; k < 4; ++k) *at[k] = blended[k];
+            }
+            for (; row <= bottom[c]; ++row) {
                 float& d2 = nearest[row - target.clipTop];
                 if (d2 < reachSquared) {
                     const float distance = std::sqrt(d2);
-                    auto* at =
-                        reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+                    uint32_t* at = pixelAt(row);
                     uint32_t pixel = *at;
                     for (size_t p = 0; p < pens.size(); ++p) {
-                        const float h = inks[p].h;
-                        if (distance >= h + kCoverageReach) continue;
-                        float coverage = 0.0f;
-                        if (h < kThinHalfWidth) {
-                            const float px = static_cast<float>(x) + 0.5f;
-                            const float py = static_cast<float>(row) + 0.5f;
-                            for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
-                                coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
-                            }
-                        } else {
-                            coverage = bandCoverage(distance, h);
-                        }
+                        const float coverage = penCoverage(p, static_cast<float>(row) + 0.5f, distance);
                         if (coverage > 0.0f) pixel = over(pixel, inks[p].source, coverageByte(coverage));
                     }
                     *at = pixel;
