@@ -470,6 +470,24 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
         std::max(target.clipTop, static_cast<int>(std::floor(std::max(centre.y - outer, boxTop - widen))));
     const int lastRow =
         std::min(target.clipBottom - 1, static_cast<int>(std::ceil(std::min(centre.y + outer, boxBottom + widen))));
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 fromXs = _mm_set1_ps(fromX);
+    const __m128 fromYs = _mm_set1_ps(fromY);
+    const __m128 toXs = _mm_set1_ps(toX);
+    const __m128 toYs = _mm_set1_ps(toY);
+    const __m128 radiusLanes = _mm_set1_ps(radius);
+    const __m128 capReach = _mm_set1_ps(capReachSquared);
+    const __m128 outerEdge = _mm_set1_ps(0.5f + h);
+    const __m128 innerEdge = _mm_set1_ps(0.5f - h);
+    // bandCoverage in lanes.
+    auto bandLanes = [&](__m128 distance) {
+        return _mm_sub_ps(_mm_min_ps(_mm_max_ps(_mm_sub_ps(outerEdge, distance), zero), one),
+                          _mm_min_ps(_mm_max_ps(_mm_sub_ps(innerEdge, distance), zero), one));
+    };
     for (int row = firstRow; row <= lastRow; ++row) {
         const float dy = static_cast<float>(row) + 0.5f - centre.y;
         const float outerSpan = outer * outer - dy * dy;
@@ -478,6 +496,8 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
         const float innerSpan = inner * inner - dy * dy;
         const float holeX = innerSpan > 0.0f ? std::sqrt(innerSpan) : 0.0f;
         auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+        const __m128 dyLanes = _mm_set1_ps(dy);
+        const __m128 dyy = _mm_set1_ps(dy * dy);
         // The ring's left and right runs on this row, or one run when the row misses the hole.
         const float runs[2][2] = {{centre.x - reachX, holeX > 0.0f ? centre.x - holeX : centre.x + reachX},
                                   {centre.x + holeX, centre.x + reachX}};
@@ -487,7 +507,33 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
             const int right = std::min(clipRight, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
             // Runs of the two sides never share a pixel: the right one starts past the left one.
             const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
-            for (int x = start; x <= right; ++x) {
+            int x = start;
+            // Four pixels at a time, with the same arithmetic as the pixel-by-pixel loop below.
+            for (; x + 3 <= right; x += 4) {
+                const __m128 pxs = _mm_add_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), half);
+                const __m128 dx = _mm_sub_ps(pxs, _mm_set1_ps(centre.x));
+                const __m128 afterStart =
+                    _mm_cmpge_ps(_mm_sub_ps(_mm_mul_ps(fromXs, dyLanes), _mm_mul_ps(fromYs, dx)), zero);
+                const __m128 beforeEnd =
+                    _mm_cmpge_ps(_mm_sub_ps(_mm_mul_ps(dx, toYs), _mm_mul_ps(dyLanes, toXs)), zero);
+                const __m128 inside = wide ? _mm_or_ps(afterStart, beforeEnd) : _mm_and_ps(afterStart, beforeEnd);
+                const __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dyy));
+                const __m128 off = _mm_andnot_ps(signBit, _mm_sub_ps(r, radiusLanes));
+                __m128 coverage = _mm_and_ps(inside, bandLanes(off));
+                for (const Point& end : ends) {
+                    const __m128 ex = _mm_sub_ps(pxs, _mm_set1_ps(end.x));
+                    const __m128 ey = _mm_set1_ps(static_cast<float>(row) + 0.5f - end.y);
+                    const __m128 e2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+                    const __m128 cap = _mm_and_ps(_mm_cmplt_ps(e2, capReach), bandLanes(_mm_sqrt_ps(e2)));
+                    coverage = _mm_max_ps(coverage, cap);
+                }
+                if (_mm_movemask_ps(_mm_cmpgt_ps(coverage, zero)) == 0) continue;
+                const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, zero), one);
+                const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), half));
+                auto* at = reinterpret_cast<__m128i*>(line + x);
+                _mm_storeu_si128(at, overFour(_mm_loadu_si128(at), source, bytes));
+            }
+            for (; x <= right; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - centre.x;
                 float coverage = 0.0f;
                 if (within(dx, dy)) {
