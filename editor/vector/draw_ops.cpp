@@ -68,7 +68,9 @@ void drawPill(VectorCanvas& canvas, const Rect& rect, float radius, Colour fill,
 void drawArc(VectorCanvas& canvas, Point centre, float startDeg, float endDeg, float radius, float width, Colour colour) {
     const float span = endDeg - startDeg;
     if (!(std::fabs(span) >= 0.5f)) return;
-    Path path;
+    // Kept between calls so that its storage is reused rather than allocated for every arc.
+    thread_local Path path;
+    path.clear();
     path.moveTo(onCircle(centre, radius, startDeg * kDegrees));
     path.arcTo(onCircle(centre, radius, endDeg * kDegrees), radius, radius, span > 180.0f, true);
     canvas.strokePath(path, colour, width);

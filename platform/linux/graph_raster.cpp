@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace platform::linux_impl {
@@ -138,6 +139,34 @@ uint32_t packed(const PremultipliedColour& c) {
     return s + scaleChannels(pixel, 255 - (s >> 24));
 }
 
+/// Four packed 8-bit channels per 16-bit lane, times a / 255 per lane, rounded as scaleChannels.
+[[gnu::always_inline]] inline __m128i scaleLanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+/// `over` for four pixels at once, each at its own 8-bit coverage (0 keeps the pixel): the same
+/// arithmetic in 16-bit lanes, so the result is identical to the scalar blend.
+[[gnu::always_inline]] inline __m128i overFour(__m128i pixels, uint32_t source, __m128i coverage) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sourceLanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source)), zero);
+    const __m128i sourceWide = _mm_unpacklo_epi64(sourceLanes, sourceLanes);
+    // Each pixel's coverage spread over its four channel lanes.
+    const __m128i cov16 = _mm_packs_epi32(coverage, coverage);  // c0 c1 c2 c3 c0 c1 c2 c3
+    const __m128i spread = _mm_unpacklo_epi16(cov16, cov16);  // c0 c0 c1 c1 c2 c2 c3 c3
+    const __m128i coverLow = _mm_unpacklo_epi32(spread, spread);  // c0 ×4, c1 ×4
+    const __m128i coverHigh = _mm_unpackhi_epi32(spread, spread);  // c2 ×4, c3 ×4
+    const __m128i s0 = scaleLanes(sourceWide, coverLow);
+    const __m128i s1 = scaleLanes(sourceWide, coverHigh);
+    // 255 − the scaled source's opacity, in every lane of its pixel (alpha is lane 3 of each four).
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i keep0 = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s0, 0xFF), 0xFF));
+    const __m128i keep1 = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s1, 0xFF), 0xFF));
+    const __m128i d0 = scaleLanes(_mm_unpacklo_epi8(pixels, zero), keep0);
+    const __m128i d1 = scaleLanes(_mm_unpackhi_epi8(pixels, zero), keep1);
+    return _mm_packus_epi16(_mm_add_epi16(s0, d0), _mm_add_epi16(s1, d1));
+}
+
 [[gnu::always_inline]] inline uint32_t coverageByte(float coverage) {
     return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -242,26 +271,70 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
         for (int x = x0; x <= x1; ++x) {
             const size_t c = static_cast<size_t>(x - x0);
             float* nearest = &block[c * columnLength];
-            for (int row = top[c]; row <= bottom[c]; ++row) {
+            const float px = static_cast<float>(x) + 0.5f;
+            // A pen's coverage of the pixel centred at (px, py), `distance` from the line.
+            auto penCoverage = [&](size_t p, float py, float distance) {
+                const float h = inks[p].h;
+                if (distance >= h + kCoverageReach) return 0.0f;
+                if (h >= kThinHalfWidth) return bandCoverage(distance, h);
+                float coverage = 0.0f;
+                for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
+                    coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
+                }
+                return coverage;
+            };
+            auto pixelAt = [&](int row) {
+                return reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+            };
+            int row = top[c];
+            // Four rows at a time: the wide pens' coverage in lanes, the thin ones' exact share per
+            // pixel, blended in lanes with the scalar blend's rounding.
+            for (; row + 3 <= bottom[c]; row += 4) {
+                float* cells = &nearest[row - target.clipTop];
+                const __m128 d2 = _mm_loadu_ps(cells);
+                _mm_storeu_ps(cells, _mm_set1_ps(kFar));
+                if (_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(reachSquared))) == 0) continue;
+                alignas(16) float distances[4];
+                const __m128 distance = _mm_sqrt_ps(d2);
+                _mm_store_ps(distances, distance);
+                uint32_t* at[4] = {pixelAt(row), pixelAt(row + 1), pixelAt(row + 2), pixelAt(row + 3)};
+                __m128i pixels = _mm_setr_epi32(static_cast<int>(*at[0]), static_cast<int>(*at[1]),
+                                                static_cast<int>(*at[2]), static_cast<int>(*at[3]));
+                for (size_t p = 0; p < pens.size(); ++p) {
+                    __m128 coverage;
+                    if (inks[p].h >= kThinHalfWidth) {
+                        const __m128 h = _mm_set1_ps(inks[p].h);
+                        const __m128 half = _mm_set1_ps(0.5f);
+                        const __m128 zero = _mm_setzero_ps();
+                        const __m128 one = _mm_set1_ps(1.0f);
+                        const __m128 outer = _mm_sub_ps(_mm_add_ps(half, h), distance);
+                        const __m128 inner = _mm_sub_ps(_mm_sub_ps(half, h), distance);
+                        coverage = _mm_sub_ps(_mm_min_ps(_mm_max_ps(outer, zero), one),
+                                              _mm_min_ps(_mm_max_ps(inner, zero), one));
+                    } else {
+                        alignas(16) float shares[4];
+                        for (int k = 0; k < 4; ++k) {
+                            shares[k] = penCoverage(p, static_cast<float>(row + k) + 0.5f, distances[k]);
+                        }
+                        coverage = _mm_load_ps(shares);
+                    }
+                    const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+                    const __m128i bytes =
+                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+                    pixels = overFour(pixels, inks[p].source, bytes);
+                }
+                alignas(16) uint32_t blended[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(blended), pixels);
+                for (int k = 0; k < 4; ++k) *at[k] = blended[k];
+            }
+            for (; row <= bottom[c]; ++row) {
                 float& d2 = nearest[row - target.clipTop];
                 if (d2 < reachSquared) {
                     const float distance = std::sqrt(d2);
-                    auto* at =
-                        reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+                    uint32_t* at = pixelAt(row);
                     uint32_t pixel = *at;
                     for (size_t p = 0; p < pens.size(); ++p) {
-                        const float h = inks[p].h;
-                        if (distance >= h + kCoverageReach) continue;
-                        float coverage = 0.0f;
-                        if (h < kThinHalfWidth) {
-                            const float px = static_cast<float>(x) + 0.5f;
-                            const float py = static_cast<float>(row) + 0.5f;
-                            for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
-                                coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
-                            }
-                        } else {
-                            coverage = bandCoverage(distance, h);
-                        }
+                        const float coverage = penCoverage(p, static_cast<float>(row) + 0.5f, distance);
                         if (coverage > 0.0f) pixel = over(pixel, inks[p].source, coverageByte(coverage));
                     }
                     *at = pixel;
@@ -313,7 +386,27 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
             const float bottomShare = std::clamp(baseline - static_cast<float>(row), 0.0f, 1.0f);
             const uint32_t bottom = coverageByte(bottomShare);
             auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
-            for (int x = x0; x <= x1; ++x) {
+            // Four columns at a time: full coverage below the crossing, its share on it, none above.
+            const __m128i rowLanes = _mm_set1_epi32(row);
+            const __m128i bottomLanes = _mm_set1_epi32(static_cast<int>(bottom));
+            const __m128i fullLanes = _mm_set1_epi32(255);
+            int x = x0;
+            for (; x + 3 <= x1; x += 4) {
+                const size_t c = static_cast<size_t>(x - x0);
+                const __m128i cross = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&crossing[c]));
+                const __m128i share = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&crossingCoverage[c]));
+                const __m128i below = _mm_cmpgt_epi32(rowLanes, cross);
+                const __m128i on = _mm_cmpeq_epi32(rowLanes, cross);
+                const __m128i wanted = _mm_or_si128(_mm_and_si128(below, fullLanes), _mm_and_si128(on, share));
+                // The least of that and the bottom row's share.
+                const __m128i smaller = _mm_cmplt_epi32(wanted, bottomLanes);
+                const __m128i coverage =
+                    _mm_or_si128(_mm_and_si128(smaller, wanted), _mm_andnot_si128(smaller, bottomLanes));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(coverage, _mm_setzero_si128())) == 0xFFFF) continue;
+                auto* at = reinterpret_cast<__m128i*>(line + x);
+                _mm_storeu_si128(at, overFour(_mm_loadu_si128(at), source, coverage));
+            }
+            for (; x <= x1; ++x) {
                 const int cross = crossing[static_cast<size_t>(x - x0)];
                 if (row < cross) continue;
                 const uint32_t coverage =
@@ -377,6 +470,24 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
         std::max(target.clipTop, static_cast<int>(std::floor(std::max(centre.y - outer, boxTop - widen))));
     const int lastRow =
         std::min(target.clipBottom - 1, static_cast<int>(std::ceil(std::min(centre.y + outer, boxBottom + widen))));
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 fromXs = _mm_set1_ps(fromX);
+    const __m128 fromYs = _mm_set1_ps(fromY);
+    const __m128 toXs = _mm_set1_ps(toX);
+    const __m128 toYs = _mm_set1_ps(toY);
+    const __m128 radiusLanes = _mm_set1_ps(radius);
+    const __m128 capReach = _mm_set1_ps(capReachSquared);
+    const __m128 outerEdge = _mm_set1_ps(0.5f + h);
+    const __m128 innerEdge = _mm_set1_ps(0.5f - h);
+    // bandCoverage in lanes.
+    auto bandLanes = [&](__m128 distance) {
+        return _mm_sub_ps(_mm_min_ps(_mm_max_ps(_mm_sub_ps(outerEdge, distance), zero), one),
+                          _mm_min_ps(_mm_max_ps(_mm_sub_ps(innerEdge, distance), zero), one));
+    };
     for (int row = firstRow; row <= lastRow; ++row) {
         const float dy = static_cast<float>(row) + 0.5f - centre.y;
         const float outerSpan = outer * outer - dy * dy;
@@ -385,6 +496,8 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
         const float innerSpan = inner * inner - dy * dy;
         const float holeX = innerSpan > 0.0f ? std::sqrt(innerSpan) : 0.0f;
         auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+        const __m128 dyLanes = _mm_set1_ps(dy);
+        const __m128 dyy = _mm_set1_ps(dy * dy);
         // The ring's left and right runs on this row, or one run when the row misses the hole.
         const float runs[2][2] = {{centre.x - reachX, holeX > 0.0f ? centre.x - holeX : centre.x + reachX},
                                   {centre.x + holeX, centre.x + reachX}};
@@ -394,7 +507,33 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
             const int right = std::min(clipRight, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
             // Runs of the two sides never share a pixel: the right one starts past the left one.
             const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
-            for (int x = start; x <= right; ++x) {
+            int x = start;
+            // Four pixels at a time, with the same arithmetic as the pixel-by-pixel loop below.
+            for (; x + 3 <= right; x += 4) {
+                const __m128 pxs = _mm_add_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), half);
+                const __m128 dx = _mm_sub_ps(pxs, _mm_set1_ps(centre.x));
+                const __m128 afterStart =
+                    _mm_cmpge_ps(_mm_sub_ps(_mm_mul_ps(fromXs, dyLanes), _mm_mul_ps(fromYs, dx)), zero);
+                const __m128 beforeEnd =
+                    _mm_cmpge_ps(_mm_sub_ps(_mm_mul_ps(dx, toYs), _mm_mul_ps(dyLanes, toXs)), zero);
+                const __m128 inside = wide ? _mm_or_ps(afterStart, beforeEnd) : _mm_and_ps(afterStart, beforeEnd);
+                const __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dyy));
+                const __m128 off = _mm_andnot_ps(signBit, _mm_sub_ps(r, radiusLanes));
+                __m128 coverage = _mm_and_ps(inside, bandLanes(off));
+                for (const Point& end : ends) {
+                    const __m128 ex = _mm_sub_ps(pxs, _mm_set1_ps(end.x));
+                    const __m128 ey = _mm_set1_ps(static_cast<float>(row) + 0.5f - end.y);
+                    const __m128 e2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+                    const __m128 cap = _mm_and_ps(_mm_cmplt_ps(e2, capReach), bandLanes(_mm_sqrt_ps(e2)));
+                    coverage = _mm_max_ps(coverage, cap);
+                }
+                if (_mm_movemask_ps(_mm_cmpgt_ps(coverage, zero)) == 0) continue;
+                const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, zero), one);
+                const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), half));
+                auto* at = reinterpret_cast<__m128i*>(line + x);
+                _mm_storeu_si128(at, overFour(_mm_loadu_si128(at), source, bytes));
+            }
+            for (; x <= right; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - centre.x;
                 float coverage = 0.0f;
                 if (within(dx, dy)) {
