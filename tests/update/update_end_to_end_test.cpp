@@ -168,15 +168,19 @@ TEST_F(UpdateEndToEnd, ABadlySignedUpdaterNeverRunsAndTheRepositoryOpens) {
 }
 
 TEST_F(UpdateEndToEnd, ClosingTheEditorEndsAStalledCheck) {
-    test_support::ScriptedResponse stall = test_support::okResponse(manifest("20270101"));
-    stall.stallBefore = 60s;
-    http_.respond("/tunnel/version_manifest.json", stall);
+    // A byte every 250 ms never trips the stall time-out, so without the quit flag the close
+    // would wait for the manifest's 10 s total cap: a bound well below that tells the two apart
+    // however slow the machine is.
+    test_support::ScriptedResponse trickle = test_support::okResponse(manifest("20270101"));
+    trickle.tricklePieceBytes = 1;
+    trickle.trickleInterval = 250ms;
+    ASSERT_GT(trickle.body.size() * 250ms, 20s);
+    http_.respond("/tunnel/version_manifest.json", trickle);
     clickUpdateButton();
     ASSERT_TRUE(http_.waitForRequests(1, 30s));
     const auto closing = std::chrono::steady_clock::now();
     EXPECT_EQ(plugin_->dispatch(effEditClose), 1);
-    // Without the quit flag the close would wait out the manifest's 2 s stall time-out first.
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, 6s);
     EXPECT_EQ(findPanel(), 0u);
     plugin_.reset();
 }
