@@ -277,9 +277,16 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                 const float h = inks[p].h;
                 if (distance >= h + kCoverageReach) return 0.0f;
                 if (h >= kThinHalfWidth) return bandCoverage(distance, h);
+                // A segment shares nothing with a pixel whose centre lies more than h + √½ from
+                // every point of it: those whose box widened by h + 1 misses the centre are passed over.
+                const float margin = h + 1.0f;
                 float coverage = 0.0f;
                 for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
-                    coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
+                    const GraphSegment& segment = segments[i];
+                    const bool near = px >= segment.ax - margin && px <= segment.bx + margin &&
+                                      py >= std::min(segment.ay, segment.by) - margin &&
+                                      py <= std::max(segment.ay, segment.by) + margin;
+                    if (near) coverage = std::max(coverage, segmentShare(segment, px, py, h));
                 }
                 return coverage;
             };
