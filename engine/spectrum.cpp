@@ -6,7 +6,9 @@
 #include "engine/primitives.h"
 #include "engine/reverb_engine.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <numbers>
 #include <utility>
@@ -15,6 +17,19 @@ namespace {
 
 constexpr int kFftBits = 12;
 constexpr int kHalfSpectrum = kSpectrumRingSize / 2;
+
+// Each index of the transform with its bits in reverse order, worked out when compiling.
+constexpr std::array<uint16_t, kSpectrumRingSize> kBitReversed = [] {
+    std::array<uint16_t, kSpectrumRingSize> table{};
+    for (int i = 0; i < kSpectrumRingSize; ++i) {
+        int reversed = 0;
+        for (int bit = 0; bit < kFftBits; ++bit) {
+            reversed |= ((i >> bit) & 1) << (kFftBits - 1 - bit);
+        }
+        table[static_cast<std::size_t>(i)] = static_cast<uint16_t>(reversed);
+    }
+    return table;
+}();
 
 using HannTable = std::array<float, kSpectrumRingSize>;
 
@@ -91,10 +106,7 @@ float decayedState(float state, float factor) {
 
 void fft4096(float* re, float* im) {
     for (int i = 0; i < kSpectrumRingSize; ++i) {
-        int reversed = 0;
-        for (int bit = 0; bit < kFftBits; ++bit) {
-            reversed |= ((i >> bit) & 1) << (kFftBits - 1 - bit);
-        }
+        const int reversed = kBitReversed[static_cast<std::size_t>(i)];
         if (reversed > i) {
             std::swap(re[i], re[reversed]);
             std::swap(im[i], im[reversed]);

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include <emmintrin.h>
 #include <xmmintrin.h>
+
+#include "platform/linux/pixel_lanes.h"
 
 namespace platform::linux_impl {
 
@@ -139,34 +140,6 @@ uint32_t packed(const PremultipliedColour& c) {
     return s + scaleChannels(pixel, 255 - (s >> 24));
 }
 
-/// Four packed 8-bit channels per 16-bit lane, times a / 255 per lane, rounded as scaleChannels.
-[[gnu::always_inline]] inline __m128i scaleLanes(__m128i x, __m128i a) {
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-/// `over` for four pixels at once, each at its own 8-bit coverage (0 keeps the pixel): the same
-/// arithmetic in 16-bit lanes, so the result is identical to the scalar blend.
-[[gnu::always_inline]] inline __m128i overFour(__m128i pixels, uint32_t source, __m128i coverage) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i sourceLanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source)), zero);
-    const __m128i sourceWide = _mm_unpacklo_epi64(sourceLanes, sourceLanes);
-    // Each pixel's coverage spread over its four channel lanes.
-    const __m128i cov16 = _mm_packs_epi32(coverage, coverage);  // c0 c1 c2 c3 c0 c1 c2 c3
-    const __m128i spread = _mm_unpacklo_epi16(cov16, cov16);  // c0 c0 c1 c1 c2 c2 c3 c3
-    const __m128i coverLow = _mm_unpacklo_epi32(spread, spread);  // c0 ×4, c1 ×4
-    const __m128i coverHigh = _mm_unpackhi_epi32(spread, spread);  // c2 ×4, c3 ×4
-    const __m128i s0 = scaleLanes(sourceWide, coverLow);
-    const __m128i s1 = scaleLanes(sourceWide, coverHigh);
-    // 255 − the scaled source's opacity, in every lane of its pixel (alpha is lane 3 of each four).
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i keep0 = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s0, 0xFF), 0xFF));
-    const __m128i keep1 = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s1, 0xFF), 0xFF));
-    const __m128i d0 = scaleLanes(_mm_unpacklo_epi8(pixels, zero), keep0);
-    const __m128i d1 = scaleLanes(_mm_unpackhi_epi8(pixels, zero), keep1);
-    return _mm_packus_epi16(_mm_add_epi16(s0, d0), _mm_add_epi16(s1, d1));
-}
-
 [[gnu::always_inline]] inline uint32_t coverageByte(float coverage) {
     return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -277,9 +250,16 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                 const float h = inks[p].h;
                 if (distance >= h + kCoverageReach) return 0.0f;
                 if (h >= kThinHalfWidth) return bandCoverage(distance, h);
+                // A segment shares nothing with a pixel whose centre lies more than h + √½ from
+                // every point of it: those whose box widened by h + 1 misses the centre are passed over.
+                const float margin = h + 1.0f;
                 float coverage = 0.0f;
                 for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
-                    coverage = std::max(coverage, segmentShare(segments[i], px, py, h));
+                    const GraphSegment& segment = segments[i];
+                    const bool near = px >= segment.ax - margin && px <= segment.bx + margin &&
+                                      py >= std::min(segment.ay, segment.by) - margin &&
+                                      py <= std::max(segment.ay, segment.by) + margin;
+                    if (near) coverage = std::max(coverage, segmentShare(segment, px, py, h));
                 }
                 return coverage;
             };
