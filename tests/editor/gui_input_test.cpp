@@ -249,8 +249,12 @@ TEST_F(GuiInput, AKnobDragCountsEightyPixelsPerMoveAndShiftMovesAThird) {
     plugin_->setParameter(kParamBright, 0.2f);
     dragUp(114, 118, 100);
     ASSERT_TRUE(parameterBecomes(kParamBright, 0.2f + 0.48f));
+    // The host is told after the value is set: wait for the notification too.
+    ASSERT_TRUE(HostWindow::waitFor([&] {
+        const std::vector<Automation> all = automation();
+        return !all.empty() && std::fabs(all.back().value - 0.68f) <= 1e-5f;
+    }));
     const std::vector<Automation> told = automation();
-    ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().index, kParamBright);
     EXPECT_NEAR(told.back().value, 0.68f, 1e-5);
 
