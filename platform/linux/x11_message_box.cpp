@@ -9,6 +9,7 @@
 
 #include "platform/linux/x11_dialog_window.h"
 #include "platform/linux/x11_editor_window.h"
+#include "platform/linux/x11_popup_colours.h"
 #include "platform/linux/x11_message_box_layout.h"
 #include "platform/message_box.h"
 
@@ -16,14 +17,10 @@ namespace platform {
 
 namespace {
 
-constexpr Colour kBackground = colour255(16, 23, 36, 1.0f);
 constexpr Colour kButtonBar = colour255(11, 16, 26, 1.0f);
-constexpr Colour kBorder = colour255(66, 94, 128, 1.0f);
-constexpr Colour kText = colour255(226, 236, 248, 1.0f);
 constexpr Colour kButton = colour255(28, 42, 62, 1.0f);
 constexpr Colour kButtonHover = colour255(38, 72, 110, 1.0f);
 constexpr Colour kButtonPressed = colour255(22, 50, 82, 1.0f);
-constexpr Colour kDefaultOutline = colour255(246, 184, 72, 1.0f);
 constexpr Colour kIcon = colour255(52, 132, 228, 1.0f);
 constexpr Colour kIconGlyph = colour255(255, 255, 255, 1.0f);
 constexpr TextFormat kIconText{FontFamily::sans, 700, 20.0f, TextAlign::centred};
@@ -153,9 +150,9 @@ private:
         canvas_->reset();
         const auto width = static_cast<float>(layout_.width);
         const auto height = static_cast<float>(layout_.height);
-        canvas.clear(kBackground);
+        canvas.clear(linux_impl::kPopupBackground);
         canvas.fillRect({0, layout_.buttonBarTop, width, height}, kButtonBar);
-        canvas.strokeRoundedRect({0.5f, 0.5f, width - 0.5f, height - 0.5f}, 0, kBorder, 1, StrokeStyle::flat);
+        canvas.strokeRoundedRect({0.5f, 0.5f, width - 0.5f, height - 0.5f}, 0, linux_impl::kPopupBorder, 1, StrokeStyle::flat);
 
         canvas.fillEllipse(layout_.iconCentre, layout_.iconRadius, layout_.iconRadius, kIcon);
         const Point c = layout_.iconCentre;
@@ -163,7 +160,7 @@ private:
         canvas.drawText("i", {c.x - r, c.y - r, c.x + r, c.y + r}, kIconText, kIconGlyph);
 
         for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
-            canvas.drawText(layout_.lines[i], layout_.lineRects[i], linux_impl::kMessageBoxText, kText);
+            canvas.drawText(layout_.lines[i], layout_.lineRects[i], linux_impl::kMessageBoxText, linux_impl::kPopupText);
         }
         for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
             const linux_impl::MessageBoxButton& button = layout_.buttons[i];
@@ -171,9 +168,9 @@ private:
             const Colour fill = index == pressed_ ? kButtonPressed : index == hover_ ? kButtonHover : kButton;
             canvas.fillRoundedRect(button.rect, 4, fill);
             // Yes is the default: Enter answers it.
-            canvas.strokeRoundedRect(button.rect, 4, button.answer == MessageBoxAnswer::yes ? kDefaultOutline : kBorder,
+            canvas.strokeRoundedRect(button.rect, 4, button.answer == MessageBoxAnswer::yes ? linux_impl::kPopupAccent : linux_impl::kPopupBorder,
                                      1);
-            canvas.drawText(button.label, button.rect, linux_impl::kMessageBoxButtonText, kText);
+            canvas.drawText(button.label, button.rect, linux_impl::kMessageBoxButtonText, linux_impl::kPopupText);
         }
         canvas_->reset();
         dialog_.present();

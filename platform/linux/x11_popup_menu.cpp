@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/linux/x11_editor_window.h"
+#include "platform/linux/x11_popup_colours.h"
 
 namespace platform {
 
@@ -26,13 +27,9 @@ constexpr int kMaximumWidth = 800;
 constexpr int kGrabAttempts = 50;    // another client may hold a grab for a moment
 constexpr TextFormat kMenuText{FontFamily::sans, 400, 12.0f, TextAlign::leading};
 
-constexpr Colour kBackground = colour255(16, 23, 36, 1.0f);
-constexpr Colour kBorder = colour255(66, 94, 128, 1.0f);
-constexpr Colour kText = colour255(226, 236, 248, 1.0f);
 constexpr Colour kHighlight = colour255(32, 62, 96, 1.0f);
 constexpr Colour kHighlightText = colour255(255, 255, 255, 1.0f);
 constexpr Colour kSeparator = colour255(56, 76, 104, 0.8f);
-constexpr Colour kCheck = colour255(246, 184, 72, 1.0f);
 
 struct PlacedItem {
     const MenuItem* item;
@@ -260,13 +257,13 @@ private:
     void redraw() {
         VectorCanvas& canvas = *canvas_;
         canvas_->reset();
-        canvas.clear(kBackground);
-        canvas.fillRect({0, 0, static_cast<float>(width_), 1}, kBorder);
+        canvas.clear(linux_impl::kPopupBackground);
+        canvas.fillRect({0, 0, static_cast<float>(width_), 1}, linux_impl::kPopupBorder);
         canvas.fillRect({0, static_cast<float>(height_ - 1), static_cast<float>(width_), static_cast<float>(height_)},
-                        kBorder);
-        canvas.fillRect({0, 0, 1, static_cast<float>(height_)}, kBorder);
+                        linux_impl::kPopupBorder);
+        canvas.fillRect({0, 0, 1, static_cast<float>(height_)}, linux_impl::kPopupBorder);
         canvas.fillRect({static_cast<float>(width_ - 1), 0, static_cast<float>(width_), static_cast<float>(height_)},
-                        kBorder);
+                        linux_impl::kPopupBorder);
         for (size_t i = 0; i < placed_.size(); ++i) {
             const PlacedItem& p = placed_[i];
             const auto top = static_cast<float>(p.top);
@@ -281,12 +278,12 @@ private:
                 canvas.fillRoundedRect({3, top, static_cast<float>(width_ - 3), bottom}, 3, kHighlight);
             }
             if (p.item->checked) {
-                canvas.drawText("✓", {6, top, static_cast<float>(kTextLeft - 4), bottom}, kMenuText, kCheck,
+                canvas.drawText("✓", {6, top, static_cast<float>(kTextLeft - 4), bottom}, kMenuText, linux_impl::kPopupAccent,
                                 TextAlign::centred);
             }
             canvas.drawText(p.item->text,
                             {static_cast<float>(kTextLeft), top, static_cast<float>(width_ - 8), bottom}, kMenuText,
-                            hovered ? kHighlightText : kText, TextAlign::leading);
+                            hovered ? kHighlightText : linux_impl::kPopupText, TextAlign::leading);
         }
         canvas_->reset();
         presenter_.present(window_, gc_);
