@@ -3,28 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/arc_geometry.h"
+#include "platform/path_geometry.h"
 
 namespace platform::windows_impl {
 
 namespace {
-
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-bool segmentFinite(const Path::Segment& segment) {
-    switch (segment.verb) {
-        case Path::Verb::close:
-            return true;
-        case Path::Verb::cubicTo:
-            return finite(segment.to) && finite(segment.control1) && finite(segment.control2);
-        case Path::Verb::arcTo:
-            return finite(segment.to) && std::isfinite(segment.radiusX) && std::isfinite(segment.radiusY);
-        case Path::Verb::moveTo:
-        case Path::Verb::lineTo:
-            return finite(segment.to);
-    }
-    return false;
-}
 
 D2D1_POINT_2F d2dPoint(double x, double y) { return D2D1::Point2F(static_cast<float>(x), static_cast<float>(y)); }
 

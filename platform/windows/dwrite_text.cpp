@@ -1,7 +1,5 @@
 #include "platform/windows/dwrite_text.h"
 
-#include <cstring>
-
 #include "platform/font_families.h"
 #include "platform/windows/wide_text.h"
 
@@ -40,17 +38,6 @@ std::wstring resolveFamily(IDWriteFontCollection* collection, std::string_view l
     return name;
 }
 
-std::string cacheKey(std::string_view utf8, const TextFormat& format) {
-    const int weight = clampedFontWeight(format.weight);
-    const float size = clampedFontSizePx(format.sizePx);
-    std::string key(sizeof weight + sizeof size + 1, '\0');
-    std::memcpy(key.data(), &weight, sizeof weight);
-    std::memcpy(key.data() + sizeof weight, &size, sizeof size);
-    key.back() = static_cast<char>(format.family);
-    key.append(utf8);
-    return key;
-}
-
 }  // namespace
 
 DwriteText::DwriteText(IDWriteFactory* factory) : factory_(factory) {
@@ -79,11 +66,8 @@ IDWriteTextFormat* DwriteText::formatFor(FontFamily family, int weight, float si
 
 DwriteText::Entry* DwriteText::lookup(std::string_view utf8, const TextFormat& format) {
     if (!ready() || utf8.empty()) return nullptr;
-    std::string key = cacheKey(utf8, format);
-    if (auto found = index_.find(key); found != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return &entries_.front();
-    }
+    std::string key = textLayoutKey(utf8, format);
+    if (Entry* found = layouts_.find(key)) return found;
     IDWriteTextFormat* textFormat =
         formatFor(format.family, clampedFontWeight(format.weight), clampedFontSizePx(format.sizePx));
     const std::wstring text = widen(utf8);
@@ -95,14 +79,8 @@ DwriteText::Entry* DwriteText::lookup(std::string_view utf8, const TextFormat& f
         FAILED(layout->GetMetrics(&metrics))) {
         return nullptr;
     }
-    if (entries_.size() >= kCacheCapacity) {
-        index_.erase(entries_.back().key);
-        entries_.pop_back();
-    }
-    entries_.push_front(Entry{std::move(key), layout, TextExtent{metrics.widthIncludingTrailingWhitespace, metrics.height}});
-    Entry& entry = entries_.front();
-    index_.emplace(std::string_view(entry.key), entries_.begin());
-    return &entry;
+    return &layouts_.insert(std::move(key),
+                            Entry{layout, TextExtent{metrics.widthIncludingTrailingWhitespace, metrics.height}});
 }
 
 TextExtent DwriteText::measure(std::string_view utf8, const TextFormat& format) {
@@ -115,16 +93,10 @@ void DwriteText::draw(ID2D1RenderTarget* target, ID2D1Brush* brush, std::string_
     if (!(rect.right > rect.left) || !(rect.bottom > rect.top)) return;
     Entry* entry = lookup(utf8, format);
     if (entry == nullptr) return;
-    float x = rect.left;
-    if (align == TextAlign::trailing) {
-        x = rect.right - entry->extent.width;
-    } else if (align == TextAlign::centred) {
-        x = rect.left + (rect.width() - entry->extent.width) * 0.5f;
-    }
-    const float y = rect.top + (rect.height() - entry->extent.height) * 0.5f;
+    const Point origin = textBoxOrigin(rect, entry->extent, align);
     target->PushAxisAlignedClip(D2D1::RectF(rect.left, rect.top, rect.right, rect.bottom),
                                 D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
-    target->DrawTextLayout(D2D1::Point2F(x, y), entry->layout.Get(), brush, D2D1_DRAW_TEXT_OPTIONS_NONE);
+    target->DrawTextLayout(D2D1::Point2F(origin.x, origin.y), entry->layout.Get(), brush, D2D1_DRAW_TEXT_OPTIONS_NONE);
     target->PopAxisAlignedClip();
 }
 

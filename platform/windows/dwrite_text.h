@@ -8,13 +8,11 @@
 #include <dwrite.h>
 #include <wrl/client.h>
 
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/vector_canvas.h"
+#include "platform/text_layouts.h"
 
 namespace platform::windows_impl {
 
@@ -44,7 +42,6 @@ public:
 
 private:
     struct Entry {
-        std::string key;
         ComPtr<IDWriteTextLayout> layout;
         TextExtent extent;
     };
@@ -61,8 +58,7 @@ private:
     std::wstring sansFamily_;
     std::wstring monoFamily_;
     std::vector<Format> formats_;
-    std::list<Entry> entries_;  // most recently used first
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+    TextLayoutCache<Entry> layouts_{kCacheCapacity};
 };
 
 }  // namespace platform::windows_impl
