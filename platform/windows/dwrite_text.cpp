@@ -16,15 +16,22 @@ bool hasFamily(IDWriteFontCollection* collection, const std::wstring& name) {
     return SUCCEEDED(collection->FindFamilyName(name.c_str(), &index, &exists)) && exists;
 }
 
-// The first family of the comma-separated list that the collection has, else its first family
-// of all: a family it lacks would draw nothing.
-std::wstring resolveFamily(IDWriteFontCollection* collection, std::string_view list) {
-    while (!list.empty()) {
-        const size_t comma = list.find(',');
-        const std::wstring name = widen(list.substr(0, comma));
-        if (!name.empty() && hasFamily(collection, name)) return name;
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+// The families of the comma-separated lists that the collection has, in order.
+std::vector<std::wstring> presentFamilies(IDWriteFontCollection* collection, std::initializer_list<std::string_view> lists) {
+    std::vector<std::wstring> present;
+    for (std::string_view list : lists) {
+        while (!list.empty()) {
+            const size_t comma = list.find(',');
+            std::wstring name = widen(list.substr(0, comma));
+            if (!name.empty() && hasFamily(collection, name)) present.push_back(std::move(name));
+            list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        }
     }
+    return present;
+}
+
+// The collection's first family of all: a family it lacks would draw nothing.
+std::wstring anyFamily(IDWriteFontCollection* collection) {
     ComPtr<IDWriteFontFamily> family;
     ComPtr<IDWriteLocalizedStrings> names;
     UINT32 length = 0;
@@ -38,13 +45,65 @@ std::wstring resolveFamily(IDWriteFontCollection* collection, std::string_view l
     return name;
 }
 
+// The Unicode ranges the family's regular face has glyphs for; empty where they cannot be read.
+std::vector<DWRITE_UNICODE_RANGE> coveredRanges(IDWriteFontCollection* collection, const std::wstring& name) {
+    UINT32 index = 0;
+    BOOL exists = FALSE;
+    ComPtr<IDWriteFontFamily> family;
+    ComPtr<IDWriteFont> font;
+    ComPtr<IDWriteFontFace> face;
+    ComPtr<IDWriteFontFace1> face1;
+    UINT32 count = 0;
+    if (FAILED(collection->FindFamilyName(name.c_str(), &index, &exists)) || !exists ||
+        FAILED(collection->GetFontFamily(index, &family)) ||
+        FAILED(family->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                            DWRITE_FONT_STYLE_NORMAL, &font)) ||
+        FAILED(font->CreateFontFace(&face)) || FAILED(face.As(&face1))) {
+        return {};
+    }
+    face1->GetUnicodeRanges(0, nullptr, &count);
+    std::vector<DWRITE_UNICODE_RANGE> ranges(count);
+    if (count == 0 || FAILED(face1->GetUnicodeRanges(count, ranges.data(), &count))) return {};
+    return ranges;
+}
+
+// A character the first family lacks comes from the first of the other families that has it
+// (each mapped for exactly the ranges it covers: Wine's fallback takes a mapped family without
+// looking), then as the system's fallback has it.
+ComPtr<IDWriteFontFallback> makeFallback(IDWriteFactory* factory, IDWriteFontCollection* collection,
+                                         const std::vector<std::wstring>& families) {
+    ComPtr<IDWriteFactory2> factory2;
+    ComPtr<IDWriteFontFallbackBuilder> builder;
+    if (FAILED(factory->QueryInterface(IID_PPV_ARGS(&factory2))) || FAILED(factory2->CreateFontFallbackBuilder(&builder))) {
+        return nullptr;
+    }
+    for (size_t i = 1; i < families.size(); ++i) {
+        const std::vector<DWRITE_UNICODE_RANGE> ranges = coveredRanges(collection, families[i]);
+        const WCHAR* name = families[i].c_str();
+        if (!ranges.empty()) {
+            builder->AddMapping(ranges.data(), static_cast<UINT32>(ranges.size()), &name, 1, nullptr, nullptr, nullptr,
+                                1.0f);
+        }
+    }
+    ComPtr<IDWriteFontFallback> system;
+    if (SUCCEEDED(factory2->GetSystemFontFallback(&system)) && system) builder->AddMappings(system.Get());
+    ComPtr<IDWriteFontFallback> fallback;
+    if (FAILED(builder->CreateFontFallback(&fallback))) return nullptr;
+    return fallback;
+}
+
 }  // namespace
 
 DwriteText::DwriteText(IDWriteFactory* factory) : factory_(factory) {
     ComPtr<IDWriteFontCollection> collection;
     if (factory_ == nullptr || FAILED(factory_->GetSystemFontCollection(&collection, FALSE))) return;
-    sansFamily_ = resolveFamily(collection.Get(), kSansFamilyList);
-    monoFamily_ = resolveFamily(collection.Get(), kMonoFamilyList);
+    const std::vector<std::wstring> sans = presentFamilies(collection.Get(), {kSansFamilyList});
+    const std::vector<std::wstring> mono = presentFamilies(collection.Get(), {kMonoFamilyList, kSansFamilyList});
+    const std::wstring any = anyFamily(collection.Get());
+    sansFamily_ = sans.empty() ? any : sans.front();
+    monoFamily_ = mono.empty() ? any : mono.front();
+    sansFallback_ = makeFallback(factory_, collection.Get(), sans);
+    monoFallback_ = makeFallback(factory_, collection.Get(), mono);
 }
 
 IDWriteTextFormat* DwriteText::formatFor(FontFamily family, int weight, float sizePx) {
@@ -72,15 +131,25 @@ DwriteText::Entry* DwriteText::lookup(std::string_view utf8, const TextFormat& f
         formatFor(format.family, clampedFontWeight(format.weight), clampedFontSizePx(format.sizePx));
     const std::wstring text = widen(utf8);
     ComPtr<IDWriteTextLayout> layout;
-    DWRITE_TEXT_METRICS metrics{};
     if (textFormat == nullptr || text.empty() ||
         FAILED(factory_->CreateTextLayout(text.c_str(), static_cast<UINT32>(text.size()), textFormat, kLayoutWidth, 0.0f,
-                                          &layout)) ||
-        FAILED(layout->GetMetrics(&metrics))) {
+                                          &layout))) {
         return nullptr;
     }
+    giveFallback(layout.Get(), format.family);
+    DWRITE_TEXT_METRICS metrics{};
+    if (FAILED(layout->GetMetrics(&metrics))) return nullptr;
     return &layouts_.insert(std::move(key),
                             Entry{layout, TextExtent{metrics.widthIncludingTrailingWhitespace, metrics.height}});
+}
+
+void DwriteText::giveFallback(IDWriteTextLayout* layout, FontFamily family) {
+    // Set on each layout: Wine's layouts do not take it from their format.
+    IDWriteFontFallback* fallback = family == FontFamily::mono ? monoFallback_.Get() : sansFallback_.Get();
+    ComPtr<IDWriteTextLayout2> layout2;
+    if (fallback != nullptr && SUCCEEDED(layout->QueryInterface(IID_PPV_ARGS(&layout2)))) {
+        layout2->SetFontFallback(fallback);
+    }
 }
 
 TextExtent DwriteText::measure(std::string_view utf8, const TextFormat& format) {

@@ -2,10 +2,12 @@
 // Text for the Direct2D canvases of one thread: DirectWrite text formats for the editor's
 // formats, in the first family of each list that the system font collection has, and a small
 // least-recently-used cache of laid-out texts (making a text layout costs far more than drawing
-// one).
+// one). A character the family lacks comes from the next family of the list that has it, then
+// from the system's own fallback (Wine's DirectWrite has none of its own for symbols).
 
 #include <d2d1.h>
 #include <dwrite.h>
+#include <dwrite_2.h>
 #include <wrl/client.h>
 
 #include <string>
@@ -53,10 +55,14 @@ private:
     };
     Entry* lookup(std::string_view utf8, const TextFormat& format);
     IDWriteTextFormat* formatFor(FontFamily family, int weight, float sizePx);
+    /// Gives the layout the fallback of its family, where layouts take one.
+    void giveFallback(IDWriteTextLayout* layout, FontFamily family);
 
     IDWriteFactory* factory_;
     std::wstring sansFamily_;
     std::wstring monoFamily_;
+    ComPtr<IDWriteFontFallback> sansFallback_;  ///< null where DirectWrite has no fallbacks to set
+    ComPtr<IDWriteFontFallback> monoFallback_;
     std::vector<Format> formats_;
     TextLayoutCache<Entry> layouts_{kCacheCapacity};
 };
