@@ -181,10 +181,12 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     constexpr float kFar = 1e30f;
     const int height = std::max(0, target.clipBottom - target.clipTop);
     // Squared distance to the nearest segment, a column of the block after another (four spare
-    // rows so that the last group of four rows may run past the clip).
+    // rows so that the last group of four rows may run past the clip). Blending sets every cell
+    // of the clip's rows it reads back to far, so that the next stroke of the same height finds
+    // the block as new (the spare rows are never read).
     thread_local std::vector<float> block;
     const size_t columnLength = static_cast<size_t>(height) + 4;
-    block.assign(columnLength * kBlock, kFar);
+    if (block.size() != columnLength * kBlock) block.assign(columnLength * kBlock, kFar);
     size_t first = 0;
     for (int x0 = firstColumn; x0 <= lastColumn; x0 += kBlock) {
         const int x1 = std::min(lastColumn, x0 + kBlock - 1);
@@ -315,11 +317,22 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
             crossingCoverage[static_cast<size_t>(x - x0)] = coverageByte(static_cast<float>(row) + 1.0f - y);
         }
         const int firstRow = std::max(target.clipTop, static_cast<int>(std::floor(highest)));
+        const int deepest = *std::max_element(crossing.begin(), crossing.begin() + (x1 - x0 + 1));
         for (int row = firstRow; row <= lastRow; ++row) {
             const uint32_t source = sources[static_cast<size_t>(row - target.clipTop)];
             const float bottomShare = std::clamp(baseline - static_cast<float>(row), 0.0f, 1.0f);
             const uint32_t bottom = coverageByte(bottomShare);
             auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+            if (row > deepest && bottom == 255) {
+                // Below every crossing and above the bottom row: the whole run is covered.
+                int x = x0;
+                for (; x + 3 <= x1; x += 4) {
+                    auto* at = reinterpret_cast<__m128i*>(line + x);
+                    _mm_storeu_si128(at, overFourWhole(_mm_loadu_si128(at), source));
+                }
+                for (; x <= x1; ++x) line[x] = over(line[x], source, 255);
+                continue;
+            }
             // Four columns at a time: full coverage below the crossing, its share on it, none above.
             const __m128i rowLanes = _mm_set1_epi32(row);
             const __m128i bottomLanes = _mm_set1_epi32(static_cast<int>(bottom));
