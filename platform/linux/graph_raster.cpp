@@ -31,12 +31,12 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
     const __m128 zero = _mm_setzero_ps();
     const __m128 rx = _mm_sub_ps(px, _mm_set1_ps(s.ax));
     const float ry = py - s.ay;
-    const __m128 along =
-        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)), _mm_set1_ps(s.inverseLengthSquared));
+    const __m128 along = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)),
+                                    _mm_set1_ps(s.inverseLengthSquared));
     const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
-    const __m128 beside = _mm_sub_ps(
-        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(h), across), _mm_set1_ps(s.big), _mm_set1_ps(s.small)),
-        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(-h), across), _mm_set1_ps(s.big), _mm_set1_ps(s.small)));
+    // Near level or upright, the band's share is that of its two edges along the axis.
+    const __m128 beside = s.small < 1e-4f ? bandLanes(across, h)
+                                          : bandShare(across, h, boxFilter(_mm_set1_ps(s.big), _mm_set1_ps(s.small)));
     const bool point = s.inverseLengthSquared == 0.0f;
     const __m128 before = point ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmplt_ps(along, zero);
     const __m128 ex = select(before, rx, _mm_sub_ps(px, _mm_set1_ps(s.bx)));
@@ -233,7 +233,8 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
             }
             if (rowTop > rowBottom) continue;
             const int x = x0 + g;
-            const __m128 pxs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x) + 0.5f), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
+            const __m128 pxs =
+                _mm_add_ps(_mm_set1_ps(static_cast<float>(x) + 0.5f), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
             SegmentWindow window;
             window.first = windowFirst[static_cast<size_t>(g)];
             window.past = windowPast[static_cast<size_t>(g + lanes - 1)];
@@ -265,8 +266,9 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                     __m128i pixels = loadPixels(line, lanes);
                     for (size_t p = 0; p < pens.size(); ++p) {
                         const float h = inks[p].h;
-                        const __m128 coverage = h >= kThinHalfWidth ? bandLanes(distance, h)
-                                                                    : thinShares(segments, window, pxs, py, distance, h);
+                        const __m128 coverage = h >= kThinHalfWidth
+                                                    ? bandLanes(distance, h)
+                                                    : thinShares(segments, window, pxs, py, distance, h);
                         const __m128i bytes = _mm_cvttps_epi32(
                             _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
                         pixels = overFour(pixels, inks[p].source, bytes);
