@@ -50,8 +50,11 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
 }
 
 // Pens narrower than this take each pixel's exact share from the segments beside it: their edges
-// are near each other, where a pixel's distance to the line says least about its share.
+// are near each other, where a pixel's distance to the line says least about its share. Not those
+// fainter than the opacity below (of 255): the distance's share is within 0.06 of the exact one,
+// which at that opacity moves no channel by a level.
 constexpr float kThinHalfWidth = 1.0f;
+constexpr uint32_t kFaintestExactOpacity = 17;
 
 /// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
 /// (px, firstY + k), four rows at a time; the last group may write up to three cells past count.
@@ -138,13 +141,16 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     struct Ink {
         float h;
         uint32_t source;
+        bool exact;  ///< takes exact shares
     };
     std::array<Ink, kMaxGraphPens> inks{};
     float widest = 0.0f;
     for (size_t p = 0; p < pens.size(); ++p) {
         const GraphPen& pen = pens[p];
         if (!(pen.width > 0.0f) || !std::isfinite(pen.width)) return false;
-        inks[p] = Ink{0.5f * pen.width, packedColour(pen.colour)};
+        const uint32_t source = packedColour(pen.colour);
+        const float h = 0.5f * pen.width;
+        inks[p] = Ink{h, source, h < kThinHalfWidth && (source >> 24) >= kFaintestExactOpacity};
         widest = std::max(widest, inks[p].h);
     }
 
@@ -266,9 +272,8 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                     __m128i pixels = loadPixels(line, lanes);
                     for (size_t p = 0; p < pens.size(); ++p) {
                         const float h = inks[p].h;
-                        const __m128 coverage = h >= kThinHalfWidth
-                                                    ? bandLanes(distance, h)
-                                                    : thinShares(segments, window, pxs, py, distance, h);
+                        const __m128 coverage = inks[p].exact ? thinShares(segments, window, pxs, py, distance, h)
+                                                              : bandLanes(distance, h);
                         const __m128i bytes = _mm_cvttps_epi32(
                             _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
                         pixels = overFour(pixels, inks[p].source, bytes);
