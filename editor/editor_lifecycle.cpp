@@ -23,8 +23,7 @@ OpenEditor* openEditorOf(const PluginInstance& instance) {
 bool openEditor(PluginInstance& instance, void* parentWindow) {
     if (openEditorOf(instance) != nullptr) return true;
     const auto parentId = reinterpret_cast<uintptr_t>(parentWindow);
-    // X window ids are 29-bit resource ids; anything else cannot name a window.
-    if (parentId == 0 || parentId > 0x1FFFFFFFu) return false;
+    if (parentId == 0) return false;
 
     // The first tick after opening measures from the last one (or from construction), so it
     // animates as one long, limited frame.
@@ -33,7 +32,7 @@ bool openEditor(PluginInstance& instance, void* parentWindow) {
     instance.editorCaches.rasterForced = rasterRequested() ? 1 : 0;
 
     instance.updateClient.quit.store(false, std::memory_order_relaxed);
-    std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));
+    std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, parentId);
     if (!editor) return false;
     instance.editorWindow.window = editor.release();
     instance.editorWindow.timer = 1;

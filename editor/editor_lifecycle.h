@@ -16,10 +16,10 @@ struct PluginInstance;
 
 namespace editor {
 
-/// Opens the editor as a child of the host's window (an X window id carried in the pointer).
-/// True when the window exists afterwards (also when it was already open); false for a null
-/// parent or when no window could be made, leaving the instance as it was. May be called with or
-/// without the control lock held.
+/// Opens the editor as a child of the host's window (an X window id or an HWND carried in the
+/// pointer). True when the window exists afterwards (also when it was already open); false for a
+/// null parent or when no window could be made, leaving the instance as it was. May be called
+/// with or without the control lock held.
 bool openEditor(PluginInstance& instance, void* parentWindow);
 
 /// Closes an open editor: the window is destroyed, its resources released on the editor thread,

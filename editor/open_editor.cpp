@@ -5,9 +5,9 @@
 
 namespace editor {
 
-std::unique_ptr<OpenEditor> OpenEditor::open(PluginInstance& instance, unsigned long parentWindowId) {
+std::unique_ptr<OpenEditor> OpenEditor::open(PluginInstance& instance, uintptr_t parentWindow) {
     std::unique_ptr<OpenEditor> editor(new OpenEditor(instance));
-    editor->window_ = platform::EditorWindow::open(parentWindowId, kEditorWidth, kEditorHeight, *editor);
+    editor->window_ = platform::EditorWindow::open(parentWindow, kEditorWidth, kEditorHeight, *editor);
     if (!editor->window_) return nullptr;
     return editor;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "editor/editor_view.h"
@@ -13,7 +14,7 @@ namespace editor {
 class OpenEditor final : public platform::EditorWindowEvents {
 public:
     /// Host thread. Opens the window as a child of the host's window; null when it cannot be made.
-    static std::unique_ptr<OpenEditor> open(PluginInstance& instance, unsigned long parentWindowId);
+    static std::unique_ptr<OpenEditor> open(PluginInstance& instance, uintptr_t parentWindow);
 
     /// Host thread: closes the window and joins its thread (see close()).
     ~OpenEditor();

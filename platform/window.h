@@ -3,6 +3,7 @@
 // thread. The thread runs the window's event loop, a 16 ms frame timer and every paint, and turns
 // what happens into messages delivered one at a time to EditorWindowEvents::handle.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -72,7 +73,7 @@ public:
     /// Returns once the child is mapped, or null, leaving no thread behind, when there is no
     /// display, the parent does not exist or the window cannot be made. Messages begin only after
     /// that, on the editor thread.
-    static std::unique_ptr<EditorWindow> open(unsigned long parentWindowId, int width, int height,
+    static std::unique_ptr<EditorWindow> open(uintptr_t parentWindow, int width, int height,
                                               EditorWindowEvents& events);
 
     /// Host thread; the same as close().
@@ -105,8 +106,8 @@ public:
     /// of it when the rectangle is empty). Without the call the whole frame is.
     void limitPresent(int left, int top, int right, int bottom);
 
-    /// Any thread: the X window id of the editor window.
-    unsigned long nativeWindowId() const;
+    /// Any thread: the native handle of the editor window (an X window id, an HWND).
+    uintptr_t nativeWindowId() const;
     int width() const;
     int height() const;
 

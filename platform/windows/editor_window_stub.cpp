@@ -14,7 +14,7 @@ namespace platform {
 
 struct EditorWindow::Impl {};
 
-std::unique_ptr<EditorWindow> EditorWindow::open(unsigned long, int, int, EditorWindowEvents&) { return nullptr; }
+std::unique_ptr<EditorWindow> EditorWindow::open(uintptr_t, int, int, EditorWindowEvents&) { return nullptr; }
 
 EditorWindow::EditorWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 EditorWindow::~EditorWindow() = default;
@@ -25,7 +25,7 @@ void EditorWindow::focus() {}
 void EditorWindow::hideHostFrame() {}
 std::optional<int> EditorWindow::popupMenu(int, int, std::span<const MenuItem>) { return std::nullopt; }
 void EditorWindow::limitPresent(int, int, int, int) {}
-unsigned long EditorWindow::nativeWindowId() const { return 0; }
+uintptr_t EditorWindow::nativeWindowId() const { return 0; }
 int EditorWindow::width() const { return 0; }
 int EditorWindow::height() const { return 0; }
 
