@@ -1,6 +1,7 @@
 #include "platform/linux/cairo_canvas.h"
 
 #include "platform/linux/graph_raster.h"
+#include "platform/linux/ring_raster.h"
 
 #include <algorithm>
 #include <cmath>
