@@ -3,13 +3,21 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cstring>
+#include <string>
+
+#include "platform/font_families.h"
 
 namespace platform::linux_impl {
 
 namespace {
 
-constexpr const char* kSansFamilies = "Segoe UI,Open Sans,Noto Sans,DejaVu Sans,Noto Sans Symbols2,sans-serif";
-constexpr const char* kMonoFamilies = "Consolas,Noto Sans Mono,DejaVu Sans Mono,monospace";
+// A family list in fontconfig's form: the names joined by commas, then the generic alias.
+template <size_t N>
+std::string fontconfigList(const std::array<std::string_view, N>& names, std::string_view generic) {
+    std::string list;
+    for (std::string_view name : names) list.append(name).append(",");
+    return list.append(generic);
+}
 
 // Weights outside what fonts offer would only confuse the font match.
 int clampedWeight(int weight) {
@@ -46,7 +54,9 @@ void appendFormatKey(std::string& key, const TextFormat& format) {
 }  // namespace
 
 const char* familyList(FontFamily family) {
-    return family == FontFamily::mono ? kMonoFamilies : kSansFamilies;
+    static const std::string sans = fontconfigList(kSansSerifFamilies, "sans-serif");
+    static const std::string mono = fontconfigList(kMonospaceFamilies, "monospace");
+    return family == FontFamily::mono ? mono.c_str() : sans.c_str();
 }
 
 TextEngine::TextEngine() {

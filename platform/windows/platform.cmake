@@ -1,3 +1,5 @@
 # The Windows implementation of platform/: Win32 and the system DLLs only.
 nimbra_folder_library(nimbra_platform ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(nimbra_platform PUBLIC shell32 ole32 advapi32)
+# The raster drawing context: GDI+.
+target_link_libraries(nimbra_platform PUBLIC gdiplus)
