@@ -3,3 +3,5 @@ nimbra_folder_library(nimbra_platform ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(nimbra_platform PUBLIC shell32 ole32 advapi32)
 # HTTP(S) requests.
 target_link_libraries(nimbra_platform PUBLIC winhttp)
+# The raster drawing context: GDI+.
+target_link_libraries(nimbra_platform PUBLIC gdiplus)
