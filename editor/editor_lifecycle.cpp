@@ -47,9 +47,24 @@ bool closeEditor(PluginInstance& instance) {
     // A check, download or update panel running on the editor thread ends soon, so the join
     // below never waits on the network.
     instance.updateClient.quit.store(true, std::memory_order_relaxed);
+    if (editor->insideItsMessages()) {
+        // Closed from inside the editor's own messages (its nested loops run on the host's thread
+        // on Windows): the window goes now, the editor once those messages have returned.
+        instance.editorWindow.unwinding = editor;
+        editor->closeFromInside();
+        return true;
+    }
     editor->close();
     delete editor;
     return true;
+}
+
+void afterEditorUnwound(PluginInstance& instance, std::function<void()> release) {
+    if (auto* editor = static_cast<OpenEditor*>(instance.editorWindow.unwinding)) {
+        editor->setAfterUnwind(std::move(release));
+        return;
+    }
+    release();
 }
 
 void releaseEditorResources(PluginInstance& instance) { closeEditor(instance); }

@@ -5,3 +5,5 @@ target_link_libraries(nimbra_platform PUBLIC shell32 ole32 advapi32)
 target_link_libraries(nimbra_platform PUBLIC winhttp)
 # The raster drawing context: GDI+.
 target_link_libraries(nimbra_platform PUBLIC gdiplus)
+# The editor window, its dialogs and the clipboard.
+target_link_libraries(nimbra_platform PUBLIC user32 gdi32)
