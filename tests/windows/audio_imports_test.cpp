@@ -43,6 +43,8 @@ constexpr std::string_view kWaitFree[] = {
     // The fault trap keeps its per-thread chain of trapped calls in a TLS slot (a field of the
     // thread's own block) and saves the caller's last-error value (another one) around the reads.
     "TlsGetValue", "TlsSetValue", "GetLastError", "SetLastError",
+    // The faulting thread's id for the fault record, one more field of the thread's block.
+    "GetCurrentThreadId",
     // Copies and clears of whole blocks (pass-through, silence, in-place buffers).
     "memcpy", "memmove", "memset",
     // Pure maths of the coefficient updates that msvcrt provides.
@@ -50,10 +52,10 @@ constexpr std::string_view kWaitFree[] = {
 };
 
 // What a fault's way back to its trapped call may use on the faulting thread, before it is back:
-// the unwinder's lookups in the modules' unwind tables, and the unwind itself (the jump back, as
-// siglongjmp is on Linux).
+// the unwind itself (the jump back, as siglongjmp is on Linux) and, for a language exception, the
+// unwinder's walk over the frames, which raises the exception again after each cleanup it runs.
 constexpr std::string_view kUnwinding[] = {"RtlUnwindEx", "RtlVirtualUnwind", "RtlLookupFunctionEntry",
-                                           "RtlCaptureContext"};
+                                           "RtlCaptureContext", "RaiseException"};
 
 template <std::size_t N>
 bool listed(const std::string_view (&names)[N], const ImportedFunction& function) {
@@ -293,18 +295,23 @@ TEST_F(DllAudioPath, AFaultInABlockCallsTheSystemOnlyAfterTheJumpBack) {
             for (int block = 0; block < 20; ++block) effect->processReplacing(effect, b.inputs, b.outputs, kLargeBlock);
         });
         ASSERT_TRUE(passedThrough) << "the fault did not happen";
-        // A fault is handled on the faulting thread's stack below the faulting frame, until the
-        // jump back to the trapped call; the first call made from a frame above the fault is made
-        // after it, and so is everything that follows (the record, the pass-through).
-        const auto backAt = std::find_if(faultBlock.begin(), faultBlock.end(),
-                                         [&](const testing_support::CountedCall& call) { return call.stackPointer > faultAt; });
+        // A fault is handled on the faulting thread's stack below the faulting frame: the first
+        // call made from below it starts the way back. The trap's first act after the jump back
+        // is to put the outer trapped call back into its slot, from the trapped call's own frame
+        // above the fault; the record and the pass-through follow.
+        const auto below = [&](const testing_support::CountedCall& call) { return call.stackPointer < faultAt; };
+        const auto handlingFrom = std::find_if(faultBlock.begin(), faultBlock.end(), below);
+        const auto backAt = std::find_if(handlingFrom, faultBlock.end(), [&](const testing_support::CountedCall& call) {
+            return !below(call) && call.function->name == "TlsSetValue";
+        });
+        ASSERT_NE(handlingFrom, faultBlock.end()) << "the fault's handling went past the table";
+        ASSERT_NE(backAt, faultBlock.end()) << "no jump back seen";
         std::string beforeJumpBack;
-        for (auto call = faultBlock.begin(); call != backAt; ++call) {
+        for (auto call = handlingFrom; call != backAt; ++call) {
             if (!waitFree(*call->function) && !listed(kUnwinding, *call->function))
                 beforeJumpBack += call->function->library + "!" + call->function->name + "\n";
         }
         EXPECT_EQ(beforeJumpBack, "");
-        EXPECT_NE(backAt, faultBlock.end()) << "the fault record is written through the table too";
         EXPECT_EQ(violations(), "") << "in the blocks after the fault";
     }
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
