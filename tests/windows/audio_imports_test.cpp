@@ -90,11 +90,11 @@ protected:
 
     // Runs `work` on a thread of its own, as a host runs its audio thread. A thread's first
     // guarded call sets up its fault trap (the one call of a thread that may reach the system,
-    // on Linux too), so one block runs before the thread is marked.
+    // on Linux too), so one dispatcher call that does nothing else comes first, unmarked; the
+    // audio entries are counted from their first call on.
     void onMarkedAudioThread(AEffect* effect, const std::function<void()>& work) {
         std::thread audio([&] {
-            StereoBuffers first(kSmallBlock);
-            effect->processReplacing(effect, first.inputs, first.outputs, kSmallBlock);
+            effect->dispatcher(effect, effGetVstVersion, 0, 0, nullptr, 0.0f);
             counter->markThisThread();
             work();
             counter->unmark();
