@@ -616,6 +616,16 @@ void CairoCanvas::drawText(std::string_view utf8, const Rect& rect, const TextFo
         !finite(rect.bottom)) {
         return;
     }
+    // Text is clipped to its rectangle: none of it shows when the rectangle lies outside the clip,
+    // and finding its layout costs more than this test.
+    double clipLeft = 0.0;
+    double clipTop = 0.0;
+    double clipRight = 0.0;
+    double clipBottom = 0.0;
+    cairo_clip_extents(cr_, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    if (rect.right <= clipLeft || rect.left >= clipRight || rect.bottom <= clipTop || rect.top >= clipBottom) {
+        return;
+    }
     cairo_new_path(cr_);
     text_->draw(cr_, utf8, rect, format, colour, align);
 }

@@ -361,6 +361,22 @@ TEST(VectorCanvasTest, TextSitsLeftCentredOrRightInItsRectangleAndIsClipped) {
     EXPECT_GE(ink.right, 133) << "and the right edge";
 }
 
+TEST(VectorCanvasTest, TextShowsWhereItsRectangleMeetsTheClipUnderATransform) {
+    auto image = makeImage(300, 60);
+    VectorCanvas& canvas = image->canvas();
+    canvas.clear(kBlack);
+    canvas.save();
+    canvas.translate(100, 0);
+    canvas.clipRect({0, 0, 60, 60});  // device columns 100..160
+    canvas.drawText("HHHHHH", {-60, 10, 20, 50}, platform::textLarge, kWhite, TextAlign::trailing);
+    canvas.drawText("HHHHHH", {60, 10, 140, 50}, platform::textLarge, kWhite, TextAlign::leading);
+    canvas.restore();
+    const InkBox ink = inkOf(*image, {0, 0, 300, 60});
+    ASSERT_FALSE(ink.empty()) << "the part of the first text inside the clip shows";
+    EXPECT_GE(ink.left, 100);
+    EXPECT_LE(ink.right, 119) << "and nothing of the text beside the clip";
+}
+
 TEST(VectorCanvasTest, TextFormatsDifferInSizeAndWeight) {
     auto image = makeImage(10, 10);
     VectorCanvas& canvas = image->canvas();
