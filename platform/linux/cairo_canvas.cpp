@@ -1,7 +1,9 @@
 #include "platform/linux/cairo_canvas.h"
 
+#include "platform/arc_geometry.h"
 #include "platform/linux/graph_raster.h"
 #include "platform/linux/layer_tiles.h"
+#include "platform/linux/ring_raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,70 +68,34 @@ void appendEllipse(cairo_t* cr, Point centre, float radiusX, float radiusY) {
     cairo_set_matrix(cr, &saved);
 }
 
-double vectorAngle(double ux, double uy, double vx, double vy) {
-    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-}
-
-// An endpoint-form elliptic arc (axes along x and y) from the current point, converted to centre
-// form the way SVG defines it: radii too small for the chord grow until they fit.
+// An endpoint-form elliptic arc from the current point.
 void appendArc(cairo_t* cr, const Path::Segment& segment) {
     double x1 = 0.0;
     double y1 = 0.0;
     cairo_get_current_point(cr, &x1, &y1);
-    const double x2 = segment.to.x;
-    const double y2 = segment.to.y;
-    double rx = std::abs(static_cast<double>(segment.radiusX));
-    double ry = std::abs(static_cast<double>(segment.radiusY));
-    if (x1 == x2 && y1 == y2) {
-        return;
+    CentreArc arc;
+    switch (centreArc(x1, y1, segment, arc)) {
+        case ArcShape::none:
+            return;
+        case ArcShape::line:
+            cairo_line_to(cr, segment.to.x, segment.to.y);
+            return;
+        case ArcShape::arc:
+            break;
     }
-    if (!(rx > 0.0) || !(ry > 0.0) || !std::isfinite(rx) || !std::isfinite(ry)) {
-        cairo_line_to(cr, x2, y2);
-        return;
-    }
-    const double hx = (x1 - x2) * 0.5;
-    const double hy = (y1 - y2) * 0.5;
-    const double lambda = (hx * hx) / (rx * rx) + (hy * hy) / (ry * ry);
-    if (lambda > 1.0) {
-        const double grow = std::sqrt(lambda);
-        rx *= grow;
-        ry *= grow;
-    }
-    const double numerator = rx * rx * ry * ry - rx * rx * hy * hy - ry * ry * hx * hx;
-    const double denominator = rx * rx * hy * hy + ry * ry * hx * hx;
-    double coefficient = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
-    if (segment.largeArc == segment.clockwise) {
-        coefficient = -coefficient;
-    }
-    const double cxp = coefficient * rx * hy / ry;
-    const double cyp = -coefficient * ry * hx / rx;
-    const double cx = cxp + (x1 + x2) * 0.5;
-    const double cy = cyp + (y1 + y2) * 0.5;
-    const double ux = (hx - cxp) / rx;
-    const double uy = (hy - cyp) / ry;
-    const double vx = (-hx - cxp) / rx;
-    const double vy = (-hy - cyp) / ry;
-    const double start = vectorAngle(1.0, 0.0, ux, uy);
-    double sweep = vectorAngle(ux, uy, vx, vy);
-    // With y downwards a growing angle turns clockwise on screen.
-    if (segment.clockwise && sweep < 0.0) {
-        sweep += 2.0 * std::numbers::pi;
-    } else if (!segment.clockwise && sweep > 0.0) {
-        sweep -= 2.0 * std::numbers::pi;
-    }
-
     cairo_matrix_t saved;
     cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    if (sweep >= 0.0) {
-        cairo_arc(cr, 0.0, 0.0, 1.0, start, start + sweep);
+    cairo_translate(cr, arc.centreX, arc.centreY);
+    cairo_scale(cr, arc.radiusX, arc.radiusY);
+    const double end = arc.startAngle + arc.sweepAngle;
+    if (arc.sweepAngle >= 0.0) {
+        cairo_arc(cr, 0.0, 0.0, 1.0, arc.startAngle, end);
     } else {
-        cairo_arc_negative(cr, 0.0, 0.0, 1.0, start, start + sweep);
+        cairo_arc_negative(cr, 0.0, 0.0, 1.0, arc.startAngle, end);
     }
     cairo_set_matrix(cr, &saved);
     // Land exactly on the asked end point whatever the rounding of the angles.
-    cairo_line_to(cr, x2, y2);
+    cairo_line_to(cr, segment.to.x, segment.to.y);
 }
 
 bool segmentFinite(const Path::Segment& segment) {

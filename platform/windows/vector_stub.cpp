@@ -7,6 +7,7 @@
 
 namespace platform {
 
+// Canvases that can take the raster frame's pixels override this.
 void VectorCanvas::copyFromRaster(const RasterBitmap&, const RasterRect&) {}
 
 struct OffscreenImage::Impl {};
