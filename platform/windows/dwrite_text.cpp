@@ -1,9 +1,10 @@
 #include "platform/windows/dwrite_text.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/font_families.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform::windows_impl {
 
@@ -18,14 +19,13 @@ bool hasFamily(IDWriteFontCollection* collection, const std::wstring& name) {
     return SUCCEEDED(collection->FindFamilyName(name.c_str(), &index, &exists)) && exists;
 }
 
-// The first family of the comma-separated list that the collection has, else its first family
-// of all: a family it lacks would draw nothing.
-std::wstring resolveFamily(IDWriteFontCollection* collection, std::string_view list) {
-    while (!list.empty()) {
-        const size_t comma = list.find(',');
-        const std::wstring name = widen(list.substr(0, comma));
+// The first family of the list that the collection has, else its first family of all: a family
+// it lacks would draw nothing.
+template <size_t N>
+std::wstring resolveFamily(IDWriteFontCollection* collection, const std::array<std::string_view, N>& families) {
+    for (std::string_view family : families) {
+        const std::wstring name = toWide(family);
         if (!name.empty() && hasFamily(collection, name)) return name;
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
     }
     ComPtr<IDWriteFontFamily> family;
     ComPtr<IDWriteLocalizedStrings> names;
@@ -56,8 +56,8 @@ std::string cacheKey(std::string_view utf8, const TextFormat& format) {
 DwriteText::DwriteText(IDWriteFactory* factory) : factory_(factory) {
     ComPtr<IDWriteFontCollection> collection;
     if (factory_ == nullptr || FAILED(factory_->GetSystemFontCollection(&collection, FALSE))) return;
-    sansFamily_ = resolveFamily(collection.Get(), kSansFamilyList);
-    monoFamily_ = resolveFamily(collection.Get(), kMonoFamilyList);
+    sansFamily_ = resolveFamily(collection.Get(), kSansSerifFamilies);
+    monoFamily_ = resolveFamily(collection.Get(), kMonospaceFamilies);
 }
 
 IDWriteTextFormat* DwriteText::formatFor(FontFamily family, int weight, float sizePx) {
@@ -86,7 +86,7 @@ DwriteText::Entry* DwriteText::lookup(std::string_view utf8, const TextFormat& f
     }
     IDWriteTextFormat* textFormat =
         formatFor(format.family, clampedFontWeight(format.weight), clampedFontSizePx(format.sizePx));
-    const std::wstring text = widen(utf8);
+    const std::wstring text = toWide(utf8);
     ComPtr<IDWriteTextLayout> layout;
     DWRITE_TEXT_METRICS metrics{};
     if (textFormat == nullptr || text.empty() ||
