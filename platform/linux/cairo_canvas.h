@@ -3,7 +3,9 @@
 // off-screen images.
 
 #include <cairo.h>
+#include <pixman.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/linux/pango_text.h"
@@ -25,6 +27,11 @@ public:
     /// Back to the identity transform, no clip and an empty save stack.
     void reset();
     cairo_surface_t* surface() const { return surface_; }
+    /// Counts the drawing calls into the surface (and calls to noteDrawn), so that a change of
+    /// its pixels shows as a change of the count.
+    uint64_t drawCount() const { return drawCount_; }
+    /// For code that draws into the surface by other means.
+    void noteDrawn() { ++drawCount_; }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -71,12 +78,17 @@ private:
     void fillCurrentPath(const Paint& paint);
     void strokeCurrentPath(const Paint& paint, float width, StrokeStyle style);
 
+    /// The surface's pixels as pixman's composites take them, made on first need.
+    pixman_image_t* pixmanTarget();
+
     cairo_surface_t* surface_ = nullptr;
+    pixman_image_t* pixmanTarget_ = nullptr;
     cairo_t* cr_ = nullptr;
     std::shared_ptr<TextEngine> text_;
     int width_ = 0;
     int height_ = 0;
     int saveDepth_ = 0;
+    uint64_t drawCount_ = 0;
 };
 
 /// Largest layer or off-screen image edge.
