@@ -504,6 +504,11 @@ bool CairoCanvas::deviceAccess(DeviceAccess& access) {
     return target.data != nullptr;
 }
 
+void CairoCanvas::markDirty(const PixelTarget& target) {
+    cairo_surface_mark_dirty_rectangle(surface_, target.clipLeft, target.clipTop, target.clipRight - target.clipLeft,
+                                       target.clipBottom - target.clipTop);
+}
+
 namespace {
 
 // The points moved by the device offset, in a buffer the thread keeps.
@@ -560,9 +565,7 @@ void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const Gra
         middle.clipLeft = std::max(middle.clipLeft, firstMiddle);
         middle.clipRight = std::min(middle.clipRight, pastMiddle);
         if (middle.clipRight > middle.clipLeft && linux_impl::strokeGraph(middle, device, pens)) {
-            const PixelTarget& t = access.target;
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(access.target);
             const float userFirst = static_cast<float>(firstMiddle) - access.offsetX;
             const float userPast = static_cast<float>(pastMiddle) - access.offsetX;
             // Each end's path needs only the points within reach of its columns.
@@ -593,13 +596,24 @@ void CairoCanvas::strokeArc(Point centre, float radius, float startRadians, floa
         if (access.empty()) return;
         const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
         if (linux_impl::strokeArc(access.target, device, radius, startRadians, sweepRadians, paint.colour, width)) {
-            const PixelTarget& t = access.target;
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(access.target);
             return;
         }
     }
     VectorCanvas::strokeArc(centre, radius, startRadians, sweepRadians, paint, width);
+}
+
+void CairoCanvas::strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) {
+    DeviceAccess access;
+    if (paint.kind == PaintKind::solid && deviceAccess(access)) {
+        if (access.empty()) return;
+        const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
+        if (linux_impl::strokeEllipse(access.target, device, radiusX, radiusY, paint.colour, width)) {
+            markDirty(access.target);
+            return;
+        }
+    }
+    strokeEllipse(centre, radiusX, radiusY, paint, width, StrokeStyle::round);
 }
 
 void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) {
@@ -619,8 +633,7 @@ void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, 
         }
         if (linux_impl::fillUnderGraph(t, toDevice(points, access.offsetX, access.offsetY), baseline + access.offsetY,
                                        rows)) {
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(t);
             return;
         }
     }

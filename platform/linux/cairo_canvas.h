@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/linux/pango_text.h"
+#include "platform/linux/pixel_target.h"
 #include "platform/vector_canvas.h"
 
 namespace platform::linux_impl {
@@ -56,6 +57,7 @@ public:
     void fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) override;
     void strokeArc(Point centre, float radius, float startRadians, float sweepRadians, const Paint& paint,
                    float width) override;
+    void strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) override;
     void drawText(std::string_view utf8, const Rect& rect, const TextFormat& format, Colour colour,
                   TextAlign align) override;
     using VectorCanvas::drawText;
@@ -70,6 +72,8 @@ private:
     /// The surface's pixels as the graph rasterisers take them, when the transform is a whole-
     /// pixel offset and the clip one whole-pixel rectangle (empty when clipped away).
     bool deviceAccess(DeviceAccess& access);
+    /// Tells Cairo that the rasterisers changed the pixels of the target's clip.
+    void markDirty(const PixelTarget& target);
     void setPaint(const Paint& paint);
     void fillCurrentPath(const Paint& paint);
     void strokeCurrentPath(const Paint& paint, float width, StrokeStyle style);

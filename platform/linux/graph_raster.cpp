@@ -25,24 +25,6 @@ struct GraphSegment {
     float big, small;            ///< the normal's larger and smaller absolute component
 };
 
-/// The share of a pixel's square (centred on 0) whose points lie at most t along a unit normal
-/// with absolute components big ≥ small: the box filter of a half-plane's edge, per lane.
-__m128 boxShare(__m128 t, float big, float small) {
-    const float half = 0.5f * (big + small);
-    const float flat = 0.5f * (big - small);
-    const __m128 area = _mm_set1_ps(2.0f * big * small);
-    const __m128 halfLanes = _mm_set1_ps(half);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 low = _mm_add_ps(t, halfLanes);
-    const __m128 high = _mm_sub_ps(halfLanes, t);
-    __m128 share = _mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(high, high), area));
-    share = select(_mm_cmple_ps(t, _mm_set1_ps(flat)), _mm_add_ps(_mm_set1_ps(0.5f), _mm_div_ps(t, _mm_set1_ps(big))),
-                   share);
-    share = select(_mm_cmplt_ps(t, _mm_set1_ps(-flat)), _mm_div_ps(_mm_mul_ps(low, low), area), share);
-    share = select(_mm_cmpge_ps(t, halfLanes), one, share);
-    return _mm_andnot_ps(_mm_cmple_ps(t, _mm_set1_ps(-half)), share);
-}
-
 /// The exact share of the pixels centred at (px, py) covered by the band of half-width h along
 /// the segment where a pixel lies beside it, or by the round end (as a disc) past its ends.
 __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
@@ -53,8 +35,8 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
         _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)), _mm_set1_ps(s.inverseLengthSquared));
     const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
     const __m128 beside = _mm_sub_ps(
-        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(h), across), s.big, s.small),
-        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(-h), across), s.big, s.small));
+        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(h), across), _mm_set1_ps(s.big), _mm_set1_ps(s.small)),
+        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(-h), across), _mm_set1_ps(s.big), _mm_set1_ps(s.small)));
     const bool point = s.inverseLengthSquared == 0.0f;
     const __m128 before = point ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmplt_ps(along, zero);
     const __m128 ex = select(before, rx, _mm_sub_ps(px, _mm_set1_ps(s.bx)));
@@ -278,11 +260,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                     const float py = static_cast<float>(row + k) + 0.5f;
                     uint32_t* line =
                         reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row + k) * target.stride) + x;
-                    // The last group of the graph may end short of four columns.
-                    alignas(16) uint32_t held[4] = {0, 0, 0, 0};
-                    if (lanes < 4) std::copy_n(line, lanes, held);
-                    __m128i pixels = lanes < 4 ? _mm_load_si128(reinterpret_cast<const __m128i*>(held))
-                                               : _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+                    __m128i pixels = loadPixels(line, lanes);
                     for (size_t p = 0; p < pens.size(); ++p) {
                         const float h = inks[p].h;
                         const __m128 coverage = h >= kThinHalfWidth ? bandLanes(distance, h)
@@ -291,12 +269,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
                             _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
                         pixels = overFour(pixels, inks[p].source, bytes);
                     }
-                    if (lanes < 4) {
-                        _mm_store_si128(reinterpret_cast<__m128i*>(held), pixels);
-                        std::copy_n(held, lanes, line);
-                    } else {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(line), pixels);
-                    }
+                    storePixels(line, pixels, lanes);
                 }
             }
         }

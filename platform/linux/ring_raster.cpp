@@ -12,6 +12,22 @@
 
 namespace platform::linux_impl {
 
+namespace {
+
+// The first-order distance stays within a few hundredths of a pixel of the true one (its error
+// grows with the square of the distance over the curvature radius) for ellipses no flatter than
+// this, whose radii are some times the stroke's reach.
+constexpr float kFlattestRatio = 0.5f;
+constexpr float kSmallestRadiusInReaches = 4.0f;
+// Rows and runs are bounded by the ellipses this many reaches outside and inside the curve. A
+// parallel curve of an ellipse is no ellipse: the one with its radii widened by the reach lies
+// inside the outer parallel curve, not around it. For ratios down to one half, 1.07 reaches
+// bound it; the rest is margin.
+constexpr float kBoundsInReaches = 1.25f;
+constexpr float kThinHalfWidth = 1.0f;
+
+}  // namespace
+
 bool strokeArc(const PixelTarget& target, Point centre, float radius, float startRadians, float sweepRadians,
                Colour colour, float width) {
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || !(radius > 0.0f) ||
@@ -143,6 +159,88 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
                     }
                 }
                 if (coverage > 0.0f) line[x] = over(line[x], source, coverageByte(coverage));
+            }
+        }
+    }
+    return true;
+}
+
+bool strokeEllipse(const PixelTarget& target, Point centre, float radiusX, float radiusY, Colour colour, float width) {
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radiusX) || !std::isfinite(radiusY) ||
+        !std::isfinite(width) || !(width > 0.0f) || target.data == nullptr) {
+        return false;
+    }
+    const float h = 0.5f * width;
+    const float reach = h + kCoverageReach;
+    const float smaller = std::min(radiusX, radiusY);
+    if (!(smaller >= kFlattestRatio * std::max(radiusX, radiusY)) || !(smaller >= kSmallestRadiusInReaches * reach)) {
+        return false;
+    }
+    const uint32_t source = packedColour(colour);
+    if ((source >> 24) == 0) return true;
+
+    // Pens up to this narrow take each pixel's exact share of the band beside it, as if the band
+    // were straight there: their edges are near each other, where a pixel's distance to the curve
+    // says least about its share.
+    const bool thin = h <= kThinHalfWidth;
+    const float margin = kBoundsInReaches * reach;
+    const float outerX = radiusX + margin;
+    const float outerY = radiusY + margin;
+    const float innerX = radiusX - margin;
+    const float innerY = radiusY - margin;
+    const int firstRow = std::max(target.clipTop, static_cast<int>(std::floor(centre.y - outerY)));
+    const int lastRow = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(centre.y + outerY)));
+    // With g(x, y) = √(x²·u + y²·v) (1 on the curve), a pixel's distance to first order is
+    // (g − 1) / |∇g| = (g² − g) / √(x²·u² + y²·v²).
+    const float u = 1.0f / (radiusX * radiusX);
+    const float v = 1.0f / (radiusY * radiusY);
+    const __m128 uLanes = _mm_set1_ps(u);
+    const __m128 uuLanes = _mm_set1_ps(u * u);
+    const __m128 steps = _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float dy = static_cast<float>(row) + 0.5f - centre.y;
+        const float outerShare = 1.0f - dy * dy / (outerY * outerY);
+        if (outerShare <= 0.0f) continue;
+        const float reachX = outerX * std::sqrt(outerShare);
+        const float innerShare = 1.0f - dy * dy / (innerY * innerY);
+        const float holeX = innerShare > 0.0f ? innerX * std::sqrt(innerShare) : 0.0f;
+        const __m128 yv = _mm_set1_ps(dy * dy * v);
+        const __m128 yvv = _mm_set1_ps(dy * dy * v * v);
+        const __m128 dyv = _mm_set1_ps(dy * v);
+        auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+        // The ring's left and right runs on this row, or one run when the row misses the hole.
+        const float runs[2][2] = {{centre.x - reachX, holeX > 0.0f ? centre.x - holeX : centre.x + reachX},
+                                  {centre.x + holeX, centre.x + reachX}};
+        const int runCount = holeX > 0.0f ? 2 : 1;
+        for (int r = 0; r < runCount; ++r) {
+            const int left = std::max(target.clipLeft, static_cast<int>(std::floor(runs[r][0] - 0.5f)));
+            const int right = std::min(target.clipRight - 1, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
+            const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
+            for (int x = start; x <= right; x += 4) {
+                const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), _mm_set1_ps(centre.x));
+                const __m128 xx = _mm_mul_ps(dx, dx);
+                const __m128 g2 = _mm_add_ps(_mm_mul_ps(xx, uLanes), yv);
+                const __m128 slope = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(xx, uuLanes), yvv));
+                const __m128 distance = _mm_div_ps(_mm_sub_ps(g2, _mm_sqrt_ps(g2)), slope);
+                __m128 coverage;
+                if (thin) {
+                    // The exact share of the band as if straight, along the normal ∇g / |∇g|.
+                    const __m128 nx = _mm_div_ps(_mm_andnot_ps(signBit, _mm_mul_ps(dx, uLanes)), slope);
+                    const __m128 ny = _mm_div_ps(_mm_andnot_ps(signBit, dyv), slope);
+                    const __m128 big = _mm_max_ps(nx, ny);
+                    const __m128 small = _mm_min_ps(nx, ny);
+                    coverage = _mm_sub_ps(boxShare(_mm_sub_ps(_mm_set1_ps(h), distance), big, small),
+                                          boxShare(_mm_sub_ps(_mm_set1_ps(-h), distance), big, small));
+                } else {
+                    coverage = bandLanes(_mm_andnot_ps(signBit, distance), h);
+                }
+                if (_mm_movemask_ps(_mm_cmpgt_ps(coverage, _mm_setzero_ps())) == 0) continue;
+                const __m128i bytes = _mm_cvttps_epi32(
+                    _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+                // The run's last pixels may be fewer than four.
+                const int lanes = std::min(4, right - x + 1);
+                storePixels(line + x, overFour(loadPixels(line + x, lanes), source, bytes), lanes);
             }
         }
     }

@@ -7,3 +7,6 @@ target_link_libraries(nimbra_platform PUBLIC winhttp)
 target_link_libraries(nimbra_platform PUBLIC gdiplus)
 # The editor window, its dialogs and the clipboard.
 target_link_libraries(nimbra_platform PUBLIC user32 gdi32)
+target_link_libraries(nimbra_platform PUBLIC uuid)  # the WIC class and format identifiers
+# Checking the updater's Authenticode signature and its signer.
+target_link_libraries(nimbra_platform PUBLIC wintrust crypt32)

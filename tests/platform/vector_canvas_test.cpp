@@ -519,9 +519,8 @@ TEST(VectorCanvasTest, WritesAPng) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("nimbra_canvas_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(image->writePng(path.string()));
-    std::ifstream file(path, std::ios::binary);
     char signature[8] = {};
-    file.read(signature, sizeof signature);
+    std::ifstream(path, std::ios::binary).read(signature, sizeof signature);  // closed before the removal
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     std::filesystem::remove(path);
     EXPECT_FALSE(image->writePng((std::filesystem::temp_directory_path() / "no/such/dir/x.png").string()));

@@ -1,6 +1,7 @@
 #pragma once
 // Environment variables and temporary folders for tests, the same on every system.
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,12 @@ namespace testing_support {
 
 /// Sets an environment variable of this process (seen by getenv and by the system's own calls).
 void setVariable(const char* name, const std::string& value);
+
+/// The value of an environment variable; empty when it is not set.
+inline std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 /// Removes an environment variable of this process.
 void unsetVariable(const char* name);
