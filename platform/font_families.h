@@ -14,4 +14,13 @@ inline constexpr std::array<std::string_view, 5> kSansSerifFamilies{"Segoe UI", 
 inline constexpr std::array<std::string_view, 3> kMonospaceFamilies{"Consolas", "Noto Sans Mono",
                                                                     "DejaVu Sans Mono"};
 
+/// A weight within 100..900: others would only confuse the font match.
+constexpr int clampedFontWeight(int weight) { return weight < 100 ? 100 : weight > 900 ? 900 : weight; }
+
+/// A size a text engine can take: at least a tenth of a pixel, at most a few hundred.
+constexpr float clampedFontSizePx(float sizePx) {
+    if (!(sizePx >= 0.1f)) return 0.1f;
+    return sizePx > 500.0f ? 500.0f : sizePx;
+}
+
 }  // namespace platform

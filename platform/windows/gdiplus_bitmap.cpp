@@ -80,7 +80,7 @@ std::vector<uint32_t> RasterBitmap::pixels() const {
 bool RasterBitmap::writePng(const std::string& path) const {
     CLSID png{};
     if (path.empty() || !pngEncoder(png)) return false;
-    const std::wstring widePath = windows_impl::widen(path);
+    const std::wstring widePath = toWide(path);
     return gp::GdipSaveImageToFile(impl_->bitmap.get(), widePath.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 

@@ -21,7 +21,7 @@ constexpr float kMaxFontPx = 500.0f;
 
 Gdiplus::GpStatus createFamily(std::string_view name, GdiplusFontFamily& family) {
     if (name.empty()) return Gdiplus::InvalidParameter;
-    const std::wstring wide = windows_impl::widen(name);
+    const std::wstring wide = toWide(name);
     return gp::GdipCreateFontFamilyFromName(wide.c_str(), nullptr, family.out());
 }
 
@@ -36,7 +36,7 @@ std::string firstSansSerifFamily() {
     WCHAR name[LF_FACESIZE] = {};
     if (use.started() && gp::GdipGetGenericFontFamilySansSerif(generic.out()) == Gdiplus::Ok &&
         gp::GdipGetFamilyName(generic.get(), name, LANG_NEUTRAL) == Gdiplus::Ok && name[0] != 0) {
-        return windows_impl::narrow(name);
+        return toUtf8(name);
     }
     return "Microsoft Sans Serif";
 }

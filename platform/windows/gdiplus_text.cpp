@@ -49,7 +49,7 @@ RasterStatus GdiplusRasterContext::drawString(std::string_view utf8, const Raste
     if (utf8.empty()) return kStatusOk;
     const auto* ours = dynamic_cast<const GdiplusRasterFont*>(&font);
     if (ours == nullptr) return record(kStatusInvalidParameter);
-    const std::wstring text = widen(utf8);
+    const std::wstring text = toWide(utf8);
     if (text.empty() || text.size() > INT_MAX) return record(kStatusInvalidParameter);
     GdiplusBrush gradient;
     Gdiplus::GpStatus status = Gdiplus::Ok;
@@ -68,7 +68,7 @@ RasterStatus GdiplusRasterContext::measureString(std::string_view utf8, const Ra
     if (utf8.empty()) return kStatusOk;
     const auto* ours = dynamic_cast<const GdiplusRasterFont*>(&font);
     if (ours == nullptr) return record(kStatusInvalidParameter);
-    const std::wstring text = widen(utf8);
+    const std::wstring text = toWide(utf8);
     if (text.empty() || text.size() > INT_MAX) return record(kStatusInvalidParameter);
     const Gdiplus::GpRectF rect(layout.x, layout.y, layout.width, layout.height);
     Gdiplus::GpRectF measured;
