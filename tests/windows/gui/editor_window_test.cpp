@@ -140,7 +140,11 @@ TEST_F(EditorUnderWine, AClickTypedDigitsAndTheWheelReachTheControls) {
     if (!rasterFrameDrawn()) GTEST_SKIP() << "this build has no raster drawing context";
     // A press on PRE-DELAY makes it the control that typed digits go to.
     postClick(editor(), kPredelayKnob.x, kPredelayKnob.y);
-    for (UINT key : {UINT{'2'}, UINT{'5'}, UINT{'0'}, UINT{VK_RETURN}}) postKey(editor(), key);
+    for (UINT key : {UINT{'2'}, UINT{'5'}, UINT{'0'}, UINT{VK_RETURN}}) {
+        // One key at a time, as typed: its character comes before the next key.
+        postKey(editor(), key);
+        ASSERT_TRUE(host_.settle());
+    }
     EXPECT_TRUE(pumpUntil([&] { return std::fabs(plugin_->getParameter(kPredelay) - 0.5f) < 1e-4f; }))
         << plugin_->getParameter(kPredelay);
 
