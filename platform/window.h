@@ -118,9 +118,12 @@ public:
     /// inside this call: a caller that wraps messages in a lock releases it around the call.
     std::optional<int> popupMenu(int clientX, int clientY, std::span<const MenuItem> items);
 
-    /// Editor thread, during a paint message: the frame changed only inside the rectangle from
-    /// (left, top) to (right, bottom), window pixels, so only that part is put on the screen (none
-    /// of it when the rectangle is empty). Without the call the whole frame is.
+    /// Editor thread, during a paint message: the frame changed inside the rectangle from (left,
+    /// top) to (right, bottom), window pixels. Each call adds its rectangle (an empty one adds
+    /// nothing); once the paint has called it, only those rectangles are put on the screen, none
+    /// at all when every one was empty. Without the call the whole frame is. An implementation may
+    /// put more than asked (the rectangles' bounding box, or the whole frame), never less: the
+    /// frame it holds is always complete.
     void limitPresent(int left, int top, int right, int bottom);
 
     /// Any thread: the native handle of the editor window (an X window id, an HWND).

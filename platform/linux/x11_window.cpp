@@ -162,7 +162,8 @@ void EditorWindow::focus() {
 }
 
 void EditorWindow::limitPresent(int left, int top, int right, int bottom) {
-    impl_->presentArea = linux_impl::PixelArea{left, top, right, bottom}.within(impl_->width, impl_->height);
+    impl_->presentLimited = true;
+    impl_->presentAreas.add(linux_impl::PixelArea{left, top, right, bottom}.within(impl_->width, impl_->height));
 }
 
 std::optional<int> EditorWindow::popupMenu(int clientX, int clientY, std::span<const MenuItem> items) {
@@ -405,13 +406,17 @@ void EditorWindow::Impl::deliverDestroy() {
 
 void EditorWindow::Impl::paint() {
     frameCanvas->reset();
-    presentArea = linux_impl::PixelArea{0, 0, width, height};
+    presentLimited = false;
+    presentAreas.clear();
     deliver(WindowMessage{WindowMessageKind::paint}, frameCanvas.get());
     frameCanvas->reset();
-    if (presentArea.empty()) {
+    if (!presentLimited) {
+        presenter.present(window, gc);
+    } else if (presentAreas.areas().empty()) {
         return;  // the frame on the screen is still right
+    } else {
+        presenter.present(window, gc, presentAreas.areas());
     }
-    presenter.present(window, gc, presentArea);
     framePresented = true;
 }
 

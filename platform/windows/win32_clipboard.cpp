@@ -5,7 +5,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/windows/win32_editor_window.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform {
 
@@ -50,7 +50,7 @@ bool copyTextToClipboard(EditorWindow& window, std::string_view utf8) {
     EditorWindow::Impl& s = window.impl();
     if (s.window == nullptr || !OpenClipboard(s.window)) return false;
     EmptyClipboard();
-    const std::wstring wide = windows_impl::wideFromUtf8(utf8);
+    const std::wstring wide = toWide(utf8);
     const std::string narrow = codePageText(wide);
     bool offered = offer(CF_UNICODETEXT, globalCopy(wide.data(), wide.size() * sizeof(wchar_t), sizeof(wchar_t)));
     offered = offer(CF_TEXT, globalCopy(narrow.data(), narrow.size(), 1)) && offered;

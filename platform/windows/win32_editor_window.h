@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/vector_canvas.h"
+#include "platform/windows/dib_canvas.h"
 #include "platform/window.h"
 #include "platform/windows/win32_input.h"
 
@@ -24,6 +25,13 @@ struct PixelArea {
     int right = 0;
     int bottom = 0;
     bool empty() const { return right <= left || bottom <= top; }
+    /// The bounding box of both; an empty area adds nothing.
+    PixelArea united(const PixelArea& other) const {
+        if (other.empty()) return *this;
+        if (empty()) return other;
+        return PixelArea{left < other.left ? left : other.left, top < other.top ? top : other.top,
+                         right > other.right ? right : other.right, bottom > other.bottom ? bottom : other.bottom};
+    }
 };
 
 /// The 32-bit top-down DIB section the frames are drawn into, selected into a memory DC.
@@ -66,10 +74,11 @@ struct EditorWindow::Impl {
     int modals = 0;                 ///< modal loops open (menu, message box, panel, wait): input is held
     std::function<void()> endModal;  ///< ends the open modal loop from inside it (close())
     windows_impl::BackBuffer backBuffer;
-    std::unique_ptr<VectorCanvas> canvas;
+    std::unique_ptr<windows_impl::PaintCanvas> canvas;
     bool framePainted = false;  ///< the back buffer holds a whole frame
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick
     windows_impl::PixelArea presentArea;
+    bool presentLimited = false;  ///< a limitPresent call of this paint replaced the whole frame
     windows_impl::InputTranslator input;
 
     /// The window procedure's body for this window.

@@ -7,7 +7,7 @@
 
 #include "platform/message_box.h"
 #include "platform/windows/win32_editor_window.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform {
 
@@ -78,8 +78,8 @@ MessageBoxAnswer showMessageBox(EditorWindow& editor, std::string_view title, st
     const DWORD thread = GetCurrentThreadId();
     HHOOK activation = SetWindowsHookExW(WH_CBT, watchActivation, nullptr, thread);
     HHOOK keys = SetWindowsHookExW(WH_MSGFILTER, filterKeys, nullptr, thread);
-    const std::wstring wideTitle = windows_impl::wideFromUtf8(title);
-    const std::wstring wideText = windows_impl::wideFromUtf8(text);
+    const std::wstring wideTitle = toWide(title);
+    const std::wstring wideText = toWide(text);
     const UINT style = MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND |
                        (buttons == MessageBoxButtons::yesNo ? MB_YESNO : MB_YESNOCANCEL);
     int result = 0;

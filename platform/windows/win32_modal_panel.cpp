@@ -9,7 +9,7 @@
 #include "platform/raster_context.h"
 #include "platform/windows/win32_editor_window.h"
 #include "platform/windows/win32_window_class.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform {
 
@@ -38,7 +38,7 @@ public:
         const int height = bitmap_->height();
         const int left = centreOn.left + (centreOn.right - centreOn.left - width) / 2;
         const int top = centreOn.top + (centreOn.bottom - centreOn.top - height) / 2;
-        const std::wstring wideTitle = windows_impl::wideFromUtf8(title);
+        const std::wstring wideTitle = toWide(title);
         window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, panelClass().name(), wideTitle.c_str(), WS_POPUP,
                                   left, top, width, height, owner, nullptr, windows_impl::ownModule(), nullptr);
         if (window_ == nullptr) return false;

@@ -2,7 +2,7 @@
 // editor's timer and paint messages.
 
 #include "platform/windows/win32_editor_window.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ std::optional<int> EditorWindow::popupMenu(int clientX, int clientY, std::span<c
         if (item.separator) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            const std::wstring text = windows_impl::wideFromUtf8(item.text);
+            const std::wstring text = toWide(item.text);
             AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED), command, text.c_str());
         }
     }

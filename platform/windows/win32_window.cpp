@@ -178,8 +178,11 @@ void EditorWindow::hideHostFrame() {
 
 void EditorWindow::limitPresent(int left, int top, int right, int bottom) {
     Impl& s = *impl_;
-    s.presentArea = windows_impl::PixelArea{std::max(left, 0), std::max(top, 0), std::min(right, s.width),
-                                            std::min(bottom, s.height)};
+    const windows_impl::PixelArea area{std::max(left, 0), std::max(top, 0), std::min(right, s.width),
+                                       std::min(bottom, s.height)};
+    // The first call of a paint replaces the whole frame; later ones add their rectangle.
+    s.presentArea = s.presentLimited ? s.presentArea.united(area) : (area.empty() ? windows_impl::PixelArea{} : area);
+    s.presentLimited = true;
 }
 
 // --- the window procedure ----------------------------------------------------------------------
@@ -212,11 +215,15 @@ void EditorWindow::Impl::paintFrame(bool invalidateChange) {
         const bool made = backBuffer.create(screen, width, height);
         ReleaseDC(window, screen);
         if (!made) return;
-        canvas = createDibCanvas(backBuffer.dc, backBuffer.pixels, width, height);
+        canvas = windows_impl::createDibCanvas(backBuffer.dc, backBuffer.pixels, width, height);
     }
     if (!canvas) return;
     presentArea = windows_impl::PixelArea{0, 0, width, height};
+    presentLimited = false;
+    canvas->beginPaint();
     deliver(WindowMessage{WindowMessageKind::paint}, canvas.get());
+    // A paint whose drawing failed may have left any part changed: put the whole frame up.
+    if (!canvas->endPaint()) presentArea = windows_impl::PixelArea{0, 0, width, height};
     GdiFlush();
     framePainted = true;
     if (invalidateChange && window != nullptr && !presentArea.empty()) {
