@@ -11,6 +11,8 @@ namespace {
 
 constexpr const wchar_t* kHostClass = L"NimbraTestHostWindow";
 constexpr UINT_PTR kTickTimer = 7;
+// Posted behind the test's messages; wParam counts the rounds still to go.
+constexpr UINT kSettle = WM_APP + 1;
 
 LPARAM point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -49,6 +51,14 @@ HostWindow::~HostWindow() {
 
 LRESULT CALLBACK HostWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* host = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (host != nullptr && message == kSettle) {
+        if (wParam == 0) {
+            host->settled_ = true;
+        } else {
+            PostMessageW(window, kSettle, wParam - 1, 0);
+        }
+        return 0;
+    }
     if (host != nullptr && message == WM_TIMER && wParam == kTickTimer) {
         if (host->onTick) {
             // A tick may clear or replace the function it runs in.
@@ -60,16 +70,22 @@ LRESULT CALLBACK HostWindow::procedure(HWND window, UINT message, WPARAM wParam,
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+bool HostWindow::settle() {
+    settled_ = false;
+    PostMessageW(window_, kSettle, 1, 0);
+    return pumpUntil([this] { return settled_; });
+}
+
 bool pumpUntil(const std::function<bool()>& condition) {
     const auto limit = std::chrono::steady_clock::now() + testing_support::kPatience;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit) return condition();
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
+            continue;
         }
-        if (condition()) return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     return true;
