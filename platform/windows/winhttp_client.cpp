@@ -8,7 +8,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/windows/module_pin.h"
+#include "platform/module_pin.h"
 #include "platform/windows/utf8_wide.h"
 #include "platform/windows/winhttp_address.h"
 #include "platform/windows/winhttp_exchange.h"
