@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
@@ -19,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/module_library.h"
 #include "tests/support/engine_soak_cases.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/windows/faulty_host.h"
 #include "tests/windows/import_counter.h"
+#include "tests/windows/temporary_app_data.h"
 
 namespace {
 
@@ -71,10 +70,6 @@ bool allFinite(const std::vector<float>& samples) {
 class DllAudioPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        appData = std::filesystem::temp_directory_path() /
-                  ("nimbraverb-audio-imports-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::remove_all(appData);
-        SetEnvironmentVariableA("APPDATA", appData.string().c_str());
         plugin = testing_support::loadPlugin();
         ASSERT_TRUE(plugin);
         plugin->start(soak_cases::kRate, kLargeBlock);
@@ -84,8 +79,6 @@ protected:
     void TearDown() override {
         counter.reset();
         plugin.reset();
-        SetEnvironmentVariableA("APPDATA", nullptr);
-        std::filesystem::remove_all(appData);
     }
 
     // Runs `work` on a thread of its own, as a host runs its audio thread. A thread's first
@@ -105,7 +98,7 @@ protected:
     // The counted calls that are not wait-free, one line per function; empty when there are none.
     std::string violations() const { return testing_support::describeCalls(*counter, waitFree); }
 
-    std::filesystem::path appData;
+    testing_support::TemporaryAppData appData{"nimbraverb-audio-imports"};  // the fault records go here
     std::unique_ptr<host::LoadedPlugin> plugin;
     std::unique_ptr<ImportCounter> counter;
 };
@@ -183,7 +176,9 @@ TEST_F(DllAudioPath, ProgramsChunksAndRateChangesFromAnotherThreadMeanwhile) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::thread control([&] {
-        // Each change lands between blocks of a running audio thread.
+        // Each change lands between blocks of a running audio thread. A program, chunk or rate
+        // change holds the control lock while it waits for the block in flight, so an audio path
+        // that took that lock would find it taken, and wait through the system.
         auto afterTwoMoreBlocks = [&] {
             const int64_t seen = blocks.load();
             return testing_support::waitUntil([&] { return blocks.load() >= seen + 2 || stop.load(); });
@@ -258,10 +253,7 @@ TEST_F(DllAudioPath, DenormalAndNonFiniteInputs) {
 
 TEST_F(DllAudioPath, AFaultInABlockCallsTheSystemOnlyAfterTheJumpBack) {
     using faulty_host::HostFault;
-    using EntryProc = AEffect* (*)(audioMasterCallback);
-    auto entry = reinterpret_cast<EntryProc>(host::moduleSymbol(plugin->library(), "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(faulty_host::hostCallback);
+    AEffect* effect = faulty_host::makeInstance(plugin->library());
     ASSERT_NE(effect, nullptr);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, soak_cases::kRate);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
