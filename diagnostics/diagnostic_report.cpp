@@ -12,6 +12,7 @@
 #include "platform/local_time.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shell.h"
 
 namespace diagnostics {
 
@@ -58,10 +59,10 @@ bool startPing(const ReportFacts& facts, bool developer, const CooldownDecision&
 
 void openReportsFolder(const ReportOutcome& outcome, const std::string& developerFolder) {
     if (!outcome.feedbackFolder.empty())
-        platform::startDetachedProcess({"xdg-open", outcome.feedbackFolder + "/reports"});
+        platform::openWithDesktop(outcome.feedbackFolder + "/reports");
     if (outcome.variant != ReportVariant::developer) return;
-    platform::startDetachedProcess({"python3", developerFolder + "/scripts/feedback_dashboard.py"});
-    platform::startDetachedProcess({"xdg-open", std::string(kDashboardPage)});
+    platform::startDetachedProcess({platform::pythonInterpreter(), developerFolder + "/scripts/feedback_dashboard.py"});
+    platform::openWithDesktop(std::string(kDashboardPage));
 }
 
 }  // namespace

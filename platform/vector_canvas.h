@@ -279,6 +279,12 @@ public:
                    std::fabs(sweepRadians) > 3.14159265f, sweepRadians >= 0.0f);
         strokePath(path, paint, width, StrokeStyle::round);
     }
+    /// Strokes the whole ellipse about `centre` with the radii in the round style: what
+    /// strokeEllipse draws, to within a few levels of a channel at its edges (meant for
+    /// translucent rings such as ripples), for a canvas free to rasterise it faster.
+    virtual void strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) {
+        strokeEllipse(centre, radiusX, radiusY, paint, width, StrokeStyle::round);
+    }
     /// Fills the area between the graph through the points (x never decreasing) and the line
     /// y = baseline below it: what fillPath draws for that closed figure, but for the graph's own
     /// edge, where a canvas may take each column's share under the graph instead (a difference
