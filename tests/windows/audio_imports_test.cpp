@@ -1,7 +1,8 @@
 // The loaded DLL's audio path allocates nothing, takes no lock and calls nothing of the system:
 // every function NimbraVerb.dll imports is counted while its audio entry and its parameter
 // callbacks run on a marked thread, with the programs, the automation, the inputs and the faults
-// a host throws at it. Only a short list of plainly user-mode, wait-free imports may be called.
+// a host throws at it. Only a short list of plainly user-mode, wait-free imports may be called
+// (tests/windows/wait_free_imports.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "tests/windows/faulty_host.h"
 #include "tests/windows/import_counter.h"
 #include "tests/windows/temporary_app_data.h"
+#include "tests/windows/wait_free_imports.h"
 
 namespace {
 
@@ -36,32 +38,11 @@ constexpr int32_t kParameters = 20;
 constexpr int32_t kSmallBlock = 61;  // not a multiple of any vector width
 constexpr int32_t kLargeBlock = soak_cases::kBlock;
 
-// Imports the audio path may call: each touches only the calling thread's own memory and never
-// waits.
-constexpr std::string_view kWaitFree[] = {
-    // The fault trap keeps its per-thread chain of trapped calls in a TLS slot (a field of the
-    // thread's own block) and saves the caller's last-error value (another one) around the reads.
-    "TlsGetValue", "TlsSetValue", "GetLastError", "SetLastError",
-    // The faulting thread's id for the fault record, one more field of the thread's block.
-    "GetCurrentThreadId",
-    // Copies and clears of whole blocks (pass-through, silence, in-place buffers).
-    "memcpy", "memmove", "memset",
-    // Pure maths of the coefficient updates that msvcrt provides.
-    "tanh", "_hypot", "log10",
-};
-
 // What a fault's way back to its trapped call may use on the faulting thread, before it is back:
 // the unwind itself (the jump back, as siglongjmp is on Linux) and, for a language exception, the
 // unwinder's walk over the frames, which raises the exception again after each cleanup it runs.
 constexpr std::string_view kUnwinding[] = {"RtlUnwindEx", "RtlVirtualUnwind", "RtlLookupFunctionEntry",
                                            "RtlCaptureContext", "RaiseException"};
-
-template <std::size_t N>
-bool listed(const std::string_view (&names)[N], const ImportedFunction& function) {
-    return std::find(std::begin(names), std::end(names), function.name) != std::end(names);
-}
-
-bool waitFree(const ImportedFunction& function) { return listed(kWaitFree, function); }
 
 bool allFinite(const std::vector<float>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
@@ -96,7 +77,7 @@ protected:
     }
 
     // The counted calls that are not wait-free, one line per function; empty when there are none.
-    std::string violations() const { return testing_support::describeCalls(*counter, waitFree); }
+    std::string violations() const { return testing_support::describeCalls(*counter, testing_support::isWaitFree); }
 
     testing_support::TemporaryAppData appData{"nimbraverb-audio-imports"};  // the fault records go here
     std::unique_ptr<host::LoadedPlugin> plugin;
@@ -300,7 +281,7 @@ TEST_F(DllAudioPath, AFaultInABlockCallsTheSystemOnlyAfterTheJumpBack) {
         ASSERT_NE(backAt, faultBlock.end()) << "no jump back seen";
         std::string beforeJumpBack;
         for (auto call = handlingFrom; call != backAt; ++call) {
-            if (!waitFree(*call->function) && !listed(kUnwinding, *call->function))
+            if (!testing_support::isWaitFree(*call->function) && !testing_support::isListed(kUnwinding, *call->function))
                 beforeJumpBack += call->function->library + "!" + call->function->name + "\n";
         }
         EXPECT_EQ(beforeJumpBack, "");
