@@ -1,13 +1,18 @@
 #pragma once
-// The fonts the editor's text formats ask for. Families, first choice first: the designed face,
-// then close metric stand-ins, then the generic family; both canvases take the first family of a
-// list that the machine has (fontconfig on Linux, the system font collection on Windows). Weights
-// and sizes are held to what fonts offer.
+// The families the editor's text asks for, in order of preference: the maker's faces first, then
+// close metric stand-ins that Debian packages (fonts-open-sans, fonts-noto-core,
+// fonts-dejavu-core), the last for symbols the others lack. Each platform's text takes the first
+// of a list that the machine has (or hands the whole list to its font matcher).
+
+#include <array>
+#include <string_view>
 
 namespace platform {
 
-inline constexpr const char* kSansFamilyList = "Segoe UI,Open Sans,Noto Sans,DejaVu Sans,Noto Sans Symbols2,sans-serif";
-inline constexpr const char* kMonoFamilyList = "Consolas,Noto Sans Mono,DejaVu Sans Mono,monospace";
+inline constexpr std::array<std::string_view, 5> kSansSerifFamilies{"Segoe UI", "Open Sans", "Noto Sans",
+                                                                    "DejaVu Sans", "Noto Sans Symbols2"};
+inline constexpr std::array<std::string_view, 3> kMonospaceFamilies{"Consolas", "Noto Sans Mono",
+                                                                    "DejaVu Sans Mono"};
 
 /// A weight within 100..900: others would only confuse the font match.
 constexpr int clampedFontWeight(int weight) { return weight < 100 ? 100 : weight > 900 ? 900 : weight; }

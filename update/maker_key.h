@@ -1,10 +1,11 @@
 #pragma once
-// The maker's public signing key, a build setting (NIMBRA_UPDATER_PUBLIC_KEY).
+// The maker's identity the updater is checked against: build settings, the public signing key
+// (NIMBRA_UPDATER_PUBLIC_KEY, Linux) and the Authenticode signer (NIMBRA_UPDATER_SIGNER, Windows).
 
 #include <optional>
 #include <string_view>
 
-#include "platform/signature.h"
+#include "platform/program_trust.h"
 
 namespace NimbraUpdateShield {
 
@@ -27,7 +28,7 @@ inline std::optional<platform::SigningPublicKey> parsePublicKey(std::string_view
     return key;
 }
 
-/// The key this build verifies the updater with.
-platform::SigningPublicKey makerPublicKey();
+/// The identity this build verifies the updater with.
+platform::MakerIdentity makerIdentity();
 
 }  // namespace NimbraUpdateShield

@@ -1,5 +1,6 @@
 #include "update/update_client.h"
 
+#include "platform/install_places.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
@@ -7,16 +8,15 @@ namespace NimbraUpdateShield {
 
 namespace {
 
-constexpr const char* kDefaultVstFolder = "/usr/lib/vst";
 constexpr std::size_t kVstDirCapacity = 260;
 
 }  // namespace
 
 std::string resolveModulePath(const std::string& platformAnswer, const std::string& vstDirSetting) {
     if (!platformAnswer.empty()) return platformAnswer;
-    std::string base = kDefaultVstFolder;
+    std::string base = platform::sharedVst2Folder();
     if (!vstDirSetting.empty() && platform::pathExists(vstDirSetting)) base = vstDirSetting;
-    return base + "/" + kPluginName + ".so";
+    return base + platform::preferredSeparator() + platform::pluginFileName(kPluginName);
 }
 
 NimbraUpdateClient::NimbraUpdateClient() {

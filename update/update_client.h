@@ -93,7 +93,8 @@ struct NimbraUpdateClient {
 };
 
 /// The module path rules: the platform's answer when there is one; otherwise "VstDir" from the
-/// settings (when it names an existing folder) or /usr/lib/vst, followed by "/NimbraVerb.so".
+/// settings (when it names an existing folder) or the shared VST 2 folder, followed by the
+/// plug-in's file name ("/NimbraVerb.so", "\NimbraVerb.dll").
 std::string resolveModulePath(const std::string& platformAnswer, const std::string& vstDirSetting);
 
 }  // namespace NimbraUpdateShield

@@ -90,7 +90,7 @@ std::string fallbackBoxText(const std::string& pluginName, const std::string& in
 }
 
 UpdateCommandOutcome runUpdateCommand(NimbraUpdateClient& client, UpdateDialogs& dialogs,
-                                      const platform::SigningPublicKey& publicKey) {
+                                      const platform::MakerIdentity& maker) {
     waitWhileChecking(client);
     dialogs.runWork([&] { runCheck(client); });
     if (quitting(client)) return UpdateCommandOutcome::nothing;
@@ -102,7 +102,7 @@ UpdateCommandOutcome runUpdateCommand(NimbraUpdateClient& client, UpdateDialogs&
     if (quitting(client)) return UpdateCommandOutcome::nothing;
 
     if (answer == kPanelYes) {
-        const HandoverContext context = currentHandoverContext(snapshot.modulePath, publicKey, &client.quit);
+        const HandoverContext context = currentHandoverContext(snapshot.modulePath, maker, &client.quit);
         HandoverResult handedOver = HandoverResult::abandoned;
         dialogs.runWork([&] { handedOver = handOverToUpdater(context); });
         switch (handedOver) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/signature.h"
+#include "platform/program_trust.h"
 #include "update/update_client.h"
 
 namespace platform {
@@ -56,8 +56,8 @@ enum class UpdateCommandOutcome { nothing, updaterStarted, repositoryOpened, por
 
 /// The command. Editor thread, without the control lock: it blocks for the check (and a
 /// download), and the dialogs run the editor's loop. `client.quit` ends it early, starting and
-/// opening nothing. `publicKey` verifies the updater.
+/// opening nothing. The updater must come from `maker`.
 UpdateCommandOutcome runUpdateCommand(NimbraUpdateClient& client, UpdateDialogs& dialogs,
-                                      const platform::SigningPublicKey& publicKey);
+                                      const platform::MakerIdentity& maker);
 
 }  // namespace NimbraUpdateShield

@@ -7,8 +7,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
-#include "platform/process.h"
-#include "platform/process_watch.h"
+#include "platform/shell.h"
 #include "update/release_check.h"
 #include "update/updater_location.h"
 #include "update/updater_staging.h"
@@ -23,10 +22,6 @@ constexpr long kDownloadConnectMs = 4000;
 constexpr long kDownloadStallMs = 10000;
 constexpr long kDownloadTotalMs = 120000;
 constexpr std::size_t kSmallestUpdaterBytes = 1025;  // a shorter body is an error page, not a program
-constexpr std::size_t kMaxSignatureFileBytes = 4096;
-// pkexec's answers when the user dismissed the prompt or was refused.
-constexpr int kElevationDismissed = 126;
-constexpr int kElevationRefused = 127;
 
 bool quitting(const HandoverContext& context) {
     return context.quit != nullptr && context.quit->load(std::memory_order_relaxed);
@@ -48,7 +43,8 @@ platform::HttpResult fetchToFile(const std::string& url, const std::string& targ
 void removeWithSignature(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);
-    fs::remove(path + ".sig", error);
+    const std::string signatureSuffix = platform::detachedSignatureSuffix();
+    if (!signatureSuffix.empty()) fs::remove(path + signatureSuffix, error);
 }
 
 // Candidate 6: downloaded anew into the application-data folder. Empty when none was obtained.
@@ -59,27 +55,14 @@ std::string obtainUpdater(const HandoverContext& context) {
     fs::create_directories(fs::path(target).parent_path(), error);
     bool obtained = false;
     if (!context.releaseOverride.empty())
-        obtained = downloadUpdater(context.releaseOverride + "/precompiled/" + kUpdaterName, target, context.quit);
+        obtained = downloadUpdater(context.releaseOverride + "/precompiled/" + updaterFileName(), target, context.quit);
     if (!obtained && !quitting(context)) obtained = downloadUpdater(context.locations.updaterUrl, target, context.quit);
     return obtained || platform::pathExists(target) ? target : std::string();
 }
 
-void startElevated(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> direct{program};
-    direct.insert(direct.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> elevated{"pkexec"};
-    elevated.insert(elevated.end(), direct.begin(), direct.end());
-    // The answer comes from the watcher's thread, after this call has returned; it needs nothing
-    // but its own copy of the arguments.
-    const bool started = platform::startWatchedProcess(elevated, [direct](int status) {
-        if (status == kElevationDismissed || status == kElevationRefused) platform::startDetachedProcess(direct);
-    });
-    if (!started) platform::startDetachedProcess(direct);
-}
-
 }  // namespace
 
-HandoverContext currentHandoverContext(const std::string& modulePath, const platform::SigningPublicKey& publicKey,
+HandoverContext currentHandoverContext(const std::string& modulePath, const platform::MakerIdentity& maker,
                                        const std::atomic<bool>* quit) {
     HandoverContext context;
     context.modulePath = modulePath;
@@ -91,7 +74,7 @@ HandoverContext currentHandoverContext(const std::string& modulePath, const plat
     context.hostProgram = platform::hostExecutablePath();
     context.releaseOverride = resolveReleaseBaseOverride();
     context.locations = releaseLocations();
-    context.publicKey = publicKey;
+    context.maker = maker;
     context.quit = quit;
     return context;
 }
@@ -99,7 +82,9 @@ HandoverContext currentHandoverContext(const std::string& modulePath, const plat
 bool downloadUpdater(const std::string& url, const std::string& target, const std::atomic<bool>* quit) {
     const platform::HttpResult program = fetchToFile(url, target, kMaxUpdaterBytes, quit);
     if (!program.ok() || program.bodyBytes < kSmallestUpdaterBytes) return false;
-    return fetchToFile(url + ".sig", target + ".sig", kMaxSignatureFileBytes, quit).ok();
+    const std::string signatureSuffix = platform::detachedSignatureSuffix();
+    return signatureSuffix.empty() ||
+           fetchToFile(url + signatureSuffix, target + signatureSuffix, platform::kMaxDetachedSignatureBytes, quit).ok();
 }
 
 HandoverResult handOverToUpdater(const HandoverContext& context) {
@@ -118,20 +103,20 @@ HandoverResult handOverToUpdater(const HandoverContext& context) {
 
     std::string staged;
     if (!candidate.empty() && !context.appDataFolder.empty())
-        staged = stageVerifiedUpdater(candidate, stagingFolder(context.appDataFolder), context.publicKey);
+        staged = stageVerifiedUpdater(candidate, stagingFolder(context.appDataFolder), context.maker);
     if (staged.empty()) {
         if (downloaded && !candidate.empty()) removeWithSignature(candidate);
         openWebPage(context.locations.repositoryUrl);
         return HandoverResult::repositoryOpened;
     }
-    startElevated(staged, updaterArguments(folder, context.hostProgram));
+    platform::startElevatedOrPlain(staged, updaterArguments(folder, context.hostProgram));
     return HandoverResult::updaterStarted;
 }
 
 bool openWebPage(const std::string& url) {
-    // Only a web address: anything else could be a file, or an option for xdg-open.
+    // Only a web address: anything else could be a file, a program, or an option for the opener.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
-    return platform::startDetachedProcess({"xdg-open", url});
+    return platform::openWithDesktop(url);
 }
 
 }  // namespace NimbraUpdateShield

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/signature.h"
+#include "platform/program_trust.h"
 #include "update/release_locations.h"
 
 namespace NimbraUpdateShield {
@@ -19,33 +19,33 @@ struct HandoverContext {
     std::string hostProgram;       ///< the host's executable; empty when unknown
     std::string releaseOverride;   ///< the release base override; empty for none
     ReleaseLocations locations;
-    platform::SigningPublicKey publicKey{};
+    platform::MakerIdentity maker;
     const std::atomic<bool>* quit = nullptr;  ///< ends a download early; may be null
 };
 
-/// The context of this process, for the module at `modulePath`, verified with `publicKey`.
-HandoverContext currentHandoverContext(const std::string& modulePath, const platform::SigningPublicKey& publicKey,
+/// The context of this process, for the module at `modulePath`, the updater verified as `maker`'s.
+HandoverContext currentHandoverContext(const std::string& modulePath, const platform::MakerIdentity& maker,
                                        const std::atomic<bool>* quit);
 
 enum class HandoverResult {
-    updaterStarted,    ///< a verified updater was started (through pkexec, or directly)
+    updaterStarted,    ///< a verified updater was started (elevated, or plainly when that was declined)
     repositoryOpened,  ///< no verified updater: the repository page was opened instead
     abandoned,         ///< `quit` was set meanwhile: nothing was started or opened
 };
 
 /// The hand-over. The first existing candidate is verified and started; without one the updater
-/// and its signature are downloaded to the application-data folder first (from the release base
-/// override, else or after its failure from the updater URL). A download that fails verification
-/// is deleted with its signature. The verified copy is started through pkexec; when pkexec is
-/// missing, cannot start or answers 126 or 127 (refused or dismissed), it is started directly.
+/// (with its detached signature, where the system has one) is downloaded to the application-data
+/// folder first (from the release base override, else or after its failure from the updater URL).
+/// A download that fails verification is deleted with its signature. The verified copy is started with elevation, or plainly when
+/// elevation is declined or cannot be asked for (platform::startElevatedOrPlain).
 HandoverResult handOverToUpdater(const HandoverContext& context);
 
 /// GETs `url` into `target` with the updater's limits; true when more than 1024 bytes arrived.
-/// `url` + ".sig" goes to `target` + ".sig".
+/// Where the system has detached signatures, `url` + ".sig" goes to `target` + ".sig" too.
 bool downloadUpdater(const std::string& url, const std::string& target, const std::atomic<bool>* quit);
 
-/// Opens an http or https address with xdg-open; any other text is not opened. True when
-/// xdg-open started; its own failure to show the page is not reported.
+/// Opens an http or https address in the user's browser; any other text is not opened. True when
+/// the desktop took it; its own failure to show the page is not reported.
 bool openWebPage(const std::string& url);
 
 }  // namespace NimbraUpdateShield

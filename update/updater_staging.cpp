@@ -45,14 +45,19 @@ bool preparePrivateFolder(const fs::path& folder) {
 std::string stagingFolder(const std::string& appDataFolder) { return appDataFolder + "/NimbraAudio/staging"; }
 
 std::string stageVerifiedUpdater(const std::string& candidate, const std::string& staging,
-                                 const platform::SigningPublicKey& key) {
+                                 const platform::MakerIdentity& maker) {
     const std::optional<Bytes> program = readAtMost(candidate, kMaxUpdaterBytes);
-    const std::optional<Bytes> signature = readAtMost(candidate + ".sig", platform::kSignatureBytes);
-    if (!program || !signature || signature->size() != platform::kSignatureBytes) return {};
+    const std::string signatureSuffix = platform::detachedSignatureSuffix();
+    const std::optional<Bytes> signature = signatureSuffix.empty()
+                                               ? Bytes()
+                                               : readAtMost(candidate + signatureSuffix, platform::kMaxDetachedSignatureBytes);
+    if (!program || !signature) return {};
     if (!preparePrivateFolder(staging)) return {};
 
+    // The copy keeps the updater's extension, which decides on Windows how it is started.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path copy = fs::path(staging) / (std::string(kUpdaterName) + "-" + std::to_string(stamp));
+    const fs::path name = updaterFileName();
+    const fs::path copy = fs::path(staging) / (name.stem().string() + "-" + std::to_string(stamp) + name.extension().string());
     {
         std::ofstream out(copy, std::ios::binary | std::ios::trunc);
         if (!out.write(reinterpret_cast<const char*>(program->data()), static_cast<std::streamsize>(program->size())))
@@ -62,7 +67,7 @@ std::string stageVerifiedUpdater(const std::string& candidate, const std::string
     fs::permissions(copy, fs::perms::owner_all, fs::perm_options::replace, error);
     // What is checked is what runs: the copy, read back.
     const std::optional<Bytes> staged = readAtMost(copy, kMaxUpdaterBytes);
-    if (error || !staged || !platform::verifySignature(*staged, *signature, key)) {
+    if (error || !staged || !platform::isFromMaker(copy.string(), *staged, *signature, maker)) {
         fs::remove(copy, error);
         return {};
     }

@@ -16,7 +16,7 @@ void WindowInputSurface::runUpdateCommand() {
     {
         ControlLockRelease release(instance_.controlLock);
         NimbraUpdateShield::EditorUpdateDialogs dialogs(window_);
-        NimbraUpdateShield::runUpdateCommand(instance_.updateClient, dialogs, NimbraUpdateShield::makerPublicKey());
+        NimbraUpdateShield::runUpdateCommand(instance_.updateClient, dialogs, NimbraUpdateShield::makerIdentity());
     }
     window_.invalidate();
 }

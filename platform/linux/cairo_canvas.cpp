@@ -2,6 +2,8 @@
 
 #include "platform/path_geometry.h"
 #include "platform/linux/graph_raster.h"
+#include "platform/linux/layer_tiles.h"
+#include "platform/linux/ring_raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,20 +147,56 @@ cairo_surface_t* createImageSurface(int width, int height) {
 
 namespace {
 
-/// A cached off-screen layer with its own canvas.
+/// A cached off-screen layer with its own canvas, and where its image holds anything.
 class CairoLayer final : public Layer {
 public:
     CairoLayer(cairo_surface_t* surface, std::shared_ptr<TextEngine> text)
         : surface_(surface), canvas_(surface, std::move(text)) {}
-    ~CairoLayer() override { cairo_surface_destroy(surface_); }
+    ~CairoLayer() override {
+        if (pixels_ != nullptr) pixman_image_unref(pixels_);
+        cairo_surface_destroy(surface_);
+    }
     VectorCanvas& canvas() override { return canvas_; }
     int width() const override { return canvas_.width(); }
     int height() const override { return canvas_.height(); }
     cairo_surface_t* surface() const { return surface_; }
 
+    /// The parts of the image that hold anything, or null for a layer composited for the first
+    /// time since it was drawn: a layer drawn anew for every frame is never scanned.
+    const std::vector<LayerRun>* runs() const {
+        if (canvas_.drawCount() != drawCountSeen_) {
+            drawCountSeen_ = canvas_.drawCount();
+            unchangedComposites_ = 0;
+            scanned_ = false;
+        }
+        if (unchangedComposites_ < 2) ++unchangedComposites_;
+        if (unchangedComposites_ < 2) return nullptr;
+        if (!scanned_) {
+            cairo_surface_flush(surface_);
+            runs_ = scanLayerRuns(cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_),
+                                  width(), height());
+            scanned_ = true;
+        }
+        return &runs_;
+    }
+    /// The image as pixman's source, or null when it cannot be had.
+    pixman_image_t* pixels() const {
+        if (pixels_ == nullptr) {
+            pixels_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width(), height(),
+                                               reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
+                                               cairo_image_surface_get_stride(surface_));
+        }
+        return pixels_;
+    }
+
 private:
     cairo_surface_t* surface_;
     CairoCanvas canvas_;
+    mutable pixman_image_t* pixels_ = nullptr;
+    mutable std::vector<LayerRun> runs_;
+    mutable uint64_t drawCountSeen_ = 0;
+    mutable int unchangedComposites_ = 0;
+    mutable bool scanned_ = false;
 };
 
 }  // namespace
@@ -171,8 +209,18 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, std::shared_ptr<TextEngine> t
 }
 
 CairoCanvas::~CairoCanvas() {
+    if (pixmanTarget_ != nullptr) pixman_image_unref(pixmanTarget_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
+}
+
+pixman_image_t* CairoCanvas::pixmanTarget() {
+    if (pixmanTarget_ == nullptr && cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32) {
+        pixmanTarget_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_,
+                                                 reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
+                                                 cairo_image_surface_get_stride(surface_));
+    }
+    return pixmanTarget_;
 }
 
 void CairoCanvas::reset() {
@@ -234,6 +282,7 @@ void CairoCanvas::rotate(float radians) {
 }
 
 void CairoCanvas::clear(Colour colour) {
+    ++drawCount_;
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr_, colour.r, colour.g, colour.b, colour.a);
@@ -286,12 +335,14 @@ void CairoCanvas::setPaint(const Paint& paint) {
 }
 
 void CairoCanvas::fillCurrentPath(const Paint& paint) {
+    ++drawCount_;
     setPaint(paint);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr_);
 }
 
 void CairoCanvas::strokeCurrentPath(const Paint& paint, float width, StrokeStyle style) {
+    ++drawCount_;
     if (!(width > 0.0f) || !finite(width)) {
         cairo_new_path(cr_);
         return;
@@ -431,11 +482,17 @@ bool CairoCanvas::deviceAccess(DeviceAccess& access) {
     cairo_rectangle_list_destroy(clip);
     if (!ok) return false;
     cairo_surface_flush(surface_);
+    ++drawCount_;  // the caller writes the pixels itself
     target.data = cairo_image_surface_get_data(surface_);
     target.stride = cairo_image_surface_get_stride(surface_);
     access.offsetX = static_cast<float>(m.x0);
     access.offsetY = static_cast<float>(m.y0);
     return target.data != nullptr;
+}
+
+void CairoCanvas::markDirty(const PixelTarget& target) {
+    cairo_surface_mark_dirty_rectangle(surface_, target.clipLeft, target.clipTop, target.clipRight - target.clipLeft,
+                                       target.clipBottom - target.clipTop);
 }
 
 namespace {
@@ -494,9 +551,7 @@ void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const Gra
         middle.clipLeft = std::max(middle.clipLeft, firstMiddle);
         middle.clipRight = std::min(middle.clipRight, pastMiddle);
         if (middle.clipRight > middle.clipLeft && linux_impl::strokeGraph(middle, device, pens)) {
-            const PixelTarget& t = access.target;
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(access.target);
             const float userFirst = static_cast<float>(firstMiddle) - access.offsetX;
             const float userPast = static_cast<float>(pastMiddle) - access.offsetX;
             // Each end's path needs only the points within reach of its columns.
@@ -527,13 +582,24 @@ void CairoCanvas::strokeArc(Point centre, float radius, float startRadians, floa
         if (access.empty()) return;
         const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
         if (linux_impl::strokeArc(access.target, device, radius, startRadians, sweepRadians, paint.colour, width)) {
-            const PixelTarget& t = access.target;
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(access.target);
             return;
         }
     }
     VectorCanvas::strokeArc(centre, radius, startRadians, sweepRadians, paint, width);
+}
+
+void CairoCanvas::strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) {
+    DeviceAccess access;
+    if (paint.kind == PaintKind::solid && deviceAccess(access)) {
+        if (access.empty()) return;
+        const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
+        if (linux_impl::strokeEllipse(access.target, device, radiusX, radiusY, paint.colour, width)) {
+            markDirty(access.target);
+            return;
+        }
+    }
+    strokeEllipse(centre, radiusX, radiusY, paint, width, StrokeStyle::round);
 }
 
 void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) {
@@ -553,8 +619,7 @@ void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, 
         }
         if (linux_impl::fillUnderGraph(t, toDevice(points, access.offsetX, access.offsetY), baseline + access.offsetY,
                                        rows)) {
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(t);
             return;
         }
     }
@@ -567,6 +632,17 @@ void CairoCanvas::drawText(std::string_view utf8, const Rect& rect, const TextFo
         !finite(rect.bottom)) {
         return;
     }
+    // Text is clipped to its rectangle: none of it shows when the rectangle lies outside the clip,
+    // and finding its layout costs more than this test.
+    double clipLeft = 0.0;
+    double clipTop = 0.0;
+    double clipRight = 0.0;
+    double clipBottom = 0.0;
+    cairo_clip_extents(cr_, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    if (rect.right <= clipLeft || rect.left >= clipRight || rect.bottom <= clipTop || rect.top >= clipBottom) {
+        return;
+    }
+    ++drawCount_;
     cairo_new_path(cr_);
     text_->draw(cr_, utf8, rect, format, colour, align);
 }
@@ -587,8 +663,25 @@ void CairoCanvas::drawLayer(const Layer& layer, Point at, float opacity) {
     if (!finite(at) || !finite(opacity)) {
         return;
     }
+    ++drawCount_;
     const auto& cairoLayer = static_cast<const CairoLayer&>(layer);
     cairo_surface_flush(cairoLayer.surface());
+    const std::vector<LayerRun>* runs = cairoLayer.runs();
+    DeviceAccess access;
+    if (runs != nullptr && at.x == std::floor(at.x) && at.y == std::floor(at.y) && deviceAccess(access)) {
+        if (access.empty()) return;
+        pixman_image_t* target = pixmanTarget();
+        pixman_image_t* source = cairoLayer.pixels();
+        if (target != nullptr && source != nullptr) {
+            const PixelTarget& t = access.target;
+            compositeLayerRuns(target, source, *runs, static_cast<int>(at.x + access.offsetX),
+                               static_cast<int>(at.y + access.offsetY),
+                               DeviceClip{t.clipLeft, t.clipTop, t.clipRight, t.clipBottom}, clamp01(opacity));
+            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
+                                               t.clipBottom - t.clipTop);
+            return;
+        }
+    }
     cairo_save(cr_);
     cairo_set_source_surface(cr_, cairoLayer.surface(), at.x, at.y);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);

@@ -2,12 +2,28 @@
 
 #include <pango/pangofc-fontmap.h>
 
+#include <string>
+
 #include "platform/font_families.h"
 
 namespace platform::linux_impl {
 
+namespace {
+
+// A family list in fontconfig's form: the names joined by commas, then the generic alias.
+template <size_t N>
+std::string fontconfigList(const std::array<std::string_view, N>& names, std::string_view generic) {
+    std::string list;
+    for (std::string_view name : names) list.append(name).append(",");
+    return list.append(generic);
+}
+
+}  // namespace
+
 const char* familyList(FontFamily family) {
-    return family == FontFamily::mono ? kMonoFamilyList : kSansFamilyList;
+    static const std::string sans = fontconfigList(kSansSerifFamilies, "sans-serif");
+    static const std::string mono = fontconfigList(kMonospaceFamilies, "monospace");
+    return family == FontFamily::mono ? mono.c_str() : sans.c_str();
 }
 
 TextEngine::TextEngine() {

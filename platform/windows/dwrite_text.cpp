@@ -1,7 +1,9 @@
 #include "platform/windows/dwrite_text.h"
 
+#include <array>
+
 #include "platform/font_families.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform::windows_impl {
 
@@ -16,17 +18,18 @@ bool hasFamily(IDWriteFontCollection* collection, const std::wstring& name) {
     return SUCCEEDED(collection->FindFamilyName(name.c_str(), &index, &exists)) && exists;
 }
 
-// The families of the comma-separated lists that the collection has, in order.
-std::vector<std::wstring> presentFamilies(IDWriteFontCollection* collection, std::initializer_list<std::string_view> lists) {
+// The families of the lists that the collection has, in order.
+template <size_t... N>
+std::vector<std::wstring> presentFamilies(IDWriteFontCollection* collection,
+                                          const std::array<std::string_view, N>&... lists) {
     std::vector<std::wstring> present;
-    for (std::string_view list : lists) {
-        while (!list.empty()) {
-            const size_t comma = list.find(',');
-            std::wstring name = widen(list.substr(0, comma));
+    auto take = [&](const auto& list) {
+        for (std::string_view family : list) {
+            std::wstring name = toWide(family);
             if (!name.empty() && hasFamily(collection, name)) present.push_back(std::move(name));
-            list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
         }
-    }
+    };
+    (take(lists), ...);
     return present;
 }
 
@@ -97,8 +100,8 @@ ComPtr<IDWriteFontFallback> makeFallback(IDWriteFactory* factory, IDWriteFontCol
 DwriteText::DwriteText(IDWriteFactory* factory) : factory_(factory) {
     ComPtr<IDWriteFontCollection> collection;
     if (factory_ == nullptr || FAILED(factory_->GetSystemFontCollection(&collection, FALSE))) return;
-    const std::vector<std::wstring> sans = presentFamilies(collection.Get(), {kSansFamilyList});
-    const std::vector<std::wstring> mono = presentFamilies(collection.Get(), {kMonoFamilyList, kSansFamilyList});
+    const std::vector<std::wstring> sans = presentFamilies(collection.Get(), kSansSerifFamilies);
+    const std::vector<std::wstring> mono = presentFamilies(collection.Get(), kMonospaceFamilies, kSansSerifFamilies);
     const std::wstring any = anyFamily(collection.Get());
     sansFamily_ = sans.empty() ? any : sans.front();
     monoFamily_ = mono.empty() ? any : mono.front();
@@ -129,7 +132,7 @@ DwriteText::Entry* DwriteText::lookup(std::string_view utf8, const TextFormat& f
     if (Entry* found = layouts_.find(key)) return found;
     IDWriteTextFormat* textFormat =
         formatFor(format.family, clampedFontWeight(format.weight), clampedFontSizePx(format.sizePx));
-    const std::wstring text = widen(utf8);
+    const std::wstring text = toWide(utf8);
     ComPtr<IDWriteTextLayout> layout;
     if (textFormat == nullptr || text.empty() ||
         FAILED(factory_->CreateTextLayout(text.c_str(), static_cast<UINT32>(text.size()), textFormat, kLayoutWidth, 0.0f,

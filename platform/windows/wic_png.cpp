@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include "platform/windows/wide_text.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform::windows_impl {
 
@@ -57,7 +57,7 @@ bool writePngFile(const std::string& path, std::span<const uint32_t> pixels, int
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
         return false;
     }
-    const std::wstring widePath = widen(path);
+    const std::wstring widePath = toWide(path);
     if (widePath.empty()) return false;
     ComScope com;
     if (!com.usable()) return false;

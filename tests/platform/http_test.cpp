@@ -1,7 +1,6 @@
 #include "platform/http.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "tests/support/http_test_server.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/whole_file.h"
 
@@ -34,8 +34,8 @@ class HttpClient : public testing::Test {
 protected:
     void SetUp() override {
         // A proxy from the environment must not stand between the test and its server.
-        setenv("no_proxy", "127.0.0.1,localhost", 1);
-        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        testing_support::setVariable("no_proxy", "127.0.0.1,localhost");
+        testing_support::setVariable("NO_PROXY", "127.0.0.1,localhost");
     }
     HttpTestServer server_;
 };
@@ -179,9 +179,7 @@ TEST_F(HttpClient, ACancelFlagEndsAStalledRequestPromptly) {
 }
 
 TEST_F(HttpClient, DownloadReplacesTheTargetOnlyWithACompleteBody) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("nimbra-http-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = testing_support::makeTemporaryFolder("nimbra-http");
     const auto target = folder / "NimbraUpdater";
     std::ofstream(target) << "old";
 

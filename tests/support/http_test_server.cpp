@@ -1,17 +1,10 @@
 #include "tests/support/http_test_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <strings.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
+
+#include "tests/support/loopback_socket.h"
 
 namespace test_support {
 
@@ -21,6 +14,8 @@ constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
 constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr char kTlsHandshakeByte = 0x16;
+// How often a waiting connection or the acceptor looks whether the server stops.
+constexpr int kStopCheckMs = 50;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -36,7 +31,9 @@ const char* reasonPhrase(int status) {
 }
 
 bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 std::string trim(const std::string& text) {
@@ -45,24 +42,16 @@ std::string trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-bool sendAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+using net::sendAll;
 
 // Reads until `buffer` holds at least `wanted` bytes; false when the peer or the server stops.
-bool readAtLeast(int fd, int wakeFd, std::string& buffer, std::size_t wanted) {
+bool readAtLeast(net::Socket socket, const std::atomic<bool>& stopping, std::string& buffer, std::size_t wanted) {
     char chunk[4096];
     while (buffer.size() < wanted) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) return false;
-        if (fds[1].revents != 0) return false;
-        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        while (!net::readable(socket, kStopCheckMs))
+            if (stopping.load()) return false;
+        if (stopping.load()) return false;
+        const long n = net::receiveSome(socket, chunk, sizeof chunk);
         if (n <= 0) return false;
         buffer.append(chunk, static_cast<std::size_t>(n));
     }
@@ -121,23 +110,7 @@ ScriptedResponse statusResponse(int status) {
     return response;
 }
 
-HttpTestServer::HttpTestServer() {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    wakeRead_ = pipeEnds[0];
-    wakeWrite_ = pipeEnds[1];
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) throw std::runtime_error("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    port_ = ntohs(address.sin_port);
+HttpTestServer::HttpTestServer() : listener_(net::listenOnLoopback(port_)) {
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -145,16 +118,12 @@ HttpTestServer::~HttpTestServer() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (int fd : connections_) shutdown(fd, SHUT_RDWR);
+        for (const net::Socket connection : connections_) net::shutdownBoth(connection);
     }
     changed_.notify_all();
-    const char byte = 1;
-    (void)!write(wakeWrite_, &byte, 1);
     acceptor_.join();
     for (std::thread& worker : workers_) worker.join();
-    close(listener_);
-    close(wakeRead_);
-    close(wakeWrite_);
+    net::closeSocket(listener_);
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
@@ -178,19 +147,17 @@ bool HttpTestServer::waitForRequests(std::size_t count, std::chrono::millisecond
 
 bool HttpTestServer::sleepUnlessStopping(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
-    return !changed_.wait_for(lock, duration, [&] { return stopping_; });
+    return !changed_.wait_for(lock, duration, [&] { return stopping_.load(); });
 }
 
 void HttpTestServer::acceptLoop() {
-    for (;;) {
-        pollfd fds[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents != 0) return;
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) continue;
+    while (!stopping_.load()) {
+        if (!net::readable(listener_, kStopCheckMs)) continue;
+        const net::Socket connection = net::acceptConnection(listener_);
+        if (connection == net::kNoSocket) continue;
         std::lock_guard lock(mutex_);
         if (stopping_) {
-            close(connection);
+            net::closeSocket(connection);
             return;
         }
         connections_.push_back(connection);
@@ -198,11 +165,11 @@ void HttpTestServer::acceptLoop() {
     }
 }
 
-void HttpTestServer::serve(int connection) {
+void HttpTestServer::serve(net::Socket connection) {
     std::string buffer;
     std::size_t headEnd = std::string::npos;
     while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos && buffer.size() < kMaxHeaderBytes) {
-        if (!readAtLeast(connection, wakeRead_, buffer, buffer.size() + 1)) break;
+        if (!readAtLeast(connection, stopping_, buffer, buffer.size() + 1)) break;
         // A TLS handshake (a client asked for https): hang up at once, as a plain server would.
         if (buffer[0] == kTlsHandshakeByte) break;
     }
@@ -214,7 +181,7 @@ void HttpTestServer::serve(int connection) {
             std::strtoull(request.header("Content-Length").c_str(), nullptr, 10), kMaxRequestBody);
         if (bodyBytes > 0 && sameName(request.header("Expect"), "100-continue"))
             sendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n", 25);
-        complete = readAtLeast(connection, wakeRead_, buffer, headEnd + 4 + bodyBytes);
+        complete = readAtLeast(connection, stopping_, buffer, headEnd + 4 + bodyBytes);
         request.body = buffer.substr(headEnd + 4, bodyBytes);
     }
 
@@ -252,8 +219,8 @@ void HttpTestServer::serve(int connection) {
         }
     }
     std::lock_guard lock(mutex_);
-    shutdown(connection, SHUT_RDWR);
-    close(connection);
+    net::shutdownBoth(connection);
+    net::closeSocket(connection);
     connections_.erase(std::remove(connections_.begin(), connections_.end(), connection), connections_.end());
 }
 

@@ -2,6 +2,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests: answers with scripted responses
 // (by path, the query ignored) and records every request it receives.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/loopback_socket.h"
 
 namespace test_support {
 
@@ -69,19 +72,17 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int connection);
+    void serve(net::Socket connection);
     bool sleepUnlessStopping(std::chrono::milliseconds duration);
 
-    int listener_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
     std::uint16_t port_ = 0;
+    net::Socket listener_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
     std::map<std::string, ScriptedResponse> script_;
     std::vector<RecordedRequest> requests_;
-    std::vector<int> connections_;
+    std::vector<net::Socket> connections_;
     std::vector<std::thread> workers_;
     std::thread acceptor_;
 };

@@ -36,7 +36,7 @@ protected:
         context_.locations = NimbraUpdateShield::defaultReleaseLocations();
         context_.locations.repositoryUrl = "https://127.0.0.1/repository";
         context_.locations.updaterUrl = server_.url("/default/NimbraUpdater");
-        context_.publicKey = signer_.publicKey;
+        context_.maker.publicKey = signer_.publicKey;
     }
     std::string expectedArguments() const {
         return lines({"--seed-dir", plugins_.string(), "--relaunch", "/opt/daw/bin/daw"});

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     crypto_sign_keypair(publicKey, secretKey);
     char hex[crypto_sign_PUBLICKEYBYTES * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, publicKey, sizeof publicKey);
-    std::ofstream(argv[1]) << "#define NIMBRA_UPDATER_PUBLIC_KEY_HEX \"" << hex << "\"\n";
+    std::ofstream(argv[1]) << "#define NIMBRA_UPDATER_PUBLIC_KEY_HEX \"" << hex << "\"\n"
+                           << "#define NIMBRA_UPDATER_SIGNER_TEXT \"\"\n";  // no Authenticode signer
     std::ofstream(argv[2], std::ios::binary).write(reinterpret_cast<const char*>(secretKey), sizeof secretKey);
     return 0;
 }

@@ -50,7 +50,7 @@ protected:
                       server_.url("/tunnel") + "\nPortalUrl=https://127.0.0.1/portal\n"
                       "RepositoryUrl=https://127.0.0.1/repository\nUpdaterUrl=" + server_.url("/none") + "\n");
     }
-    UpdateCommandOutcome run() { return NimbraUpdateShield::runUpdateCommand(client_, dialogs_, signer_.publicKey); }
+    UpdateCommandOutcome run() { return NimbraUpdateShield::runUpdateCommand(client_, dialogs_, platform::MakerIdentity{signer_.publicKey, ""}); }
 
     test_support::HttpTestServer server_;
     std::optional<update_test::FakePrograms> fakes_;
