@@ -70,7 +70,9 @@ inline ArcShape centreArc(double x1, double y1, const Path::Segment& segment, Ce
     const double uy = (hy - cyp) / ry;
     const double vx = (-hx - cxp) / rx;
     const double vy = (-hy - cyp) / ry;
-    auto angle = [](double ax, double ay, double bx, double by) { return std::atan2(ax * by - ay * bx, ax * bx + ay * by); };
+    auto angle = [](double ax, double ay, double bx, double by) {
+        return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+    };
     double sweep = angle(ux, uy, vx, vy);
     if (segment.clockwise && sweep < 0.0) {
         sweep += 2.0 * std::numbers::pi;

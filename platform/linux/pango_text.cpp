@@ -68,7 +68,8 @@ PangoFontDescription* TextEngine::descriptionFor(const TextFormat& format) {
     pango_font_description_set_weight(description, static_cast<PangoWeight>(clampedFontWeight(format.weight)));
     pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
     pango_font_description_set_stretch(description, PANGO_STRETCH_NORMAL);
-    pango_font_description_set_absolute_size(description, static_cast<double>(clampedFontSizePx(format.sizePx)) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description,
+                                             static_cast<double>(clampedFontSizePx(format.sizePx)) * PANGO_SCALE);
     return description;
 }
 

@@ -53,7 +53,8 @@ public:
     }
     /// Béziers of at most a quarter turn each.
     void addArc(const CentreArc& arc) {
-        const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(arc.sweepAngle) / (std::numbers::pi / 2) - 1e-9)));
+        const double quarters = std::abs(arc.sweepAngle) / (std::numbers::pi / 2);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(quarters - 1e-9)));
         const double step = arc.sweepAngle / pieces;
         const double k = 4.0 / 3.0 * std::tan(step / 4.0);
         double a = arc.startAngle;
@@ -63,7 +64,8 @@ public:
             auto at = [&arc](double ux, double uy) {
                 return d2dPoint(arc.centreX + arc.radiusX * ux, arc.centreY + arc.radiusY * uy);
             };
-            sink_->AddBezier(D2D1::BezierSegment(at(ca - k * sa, sa + k * ca), at(cb + k * sb, sb - k * cb), at(cb, sb)));
+            sink_->AddBezier(
+                D2D1::BezierSegment(at(ca - k * sa, sa + k * ca), at(cb + k * sb, sb - k * cb), at(cb, sb)));
             a = b;
         }
     }

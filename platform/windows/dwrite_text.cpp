@@ -77,7 +77,8 @@ ComPtr<IDWriteFontFallback> makeFallback(IDWriteFactory* factory, IDWriteFontCol
                                          const std::vector<std::wstring>& families) {
     ComPtr<IDWriteFactory2> factory2;
     ComPtr<IDWriteFontFallbackBuilder> builder;
-    if (FAILED(factory->QueryInterface(IID_PPV_ARGS(&factory2))) || FAILED(factory2->CreateFontFallbackBuilder(&builder))) {
+    if (FAILED(factory->QueryInterface(IID_PPV_ARGS(&factory2))) ||
+        FAILED(factory2->CreateFontFallbackBuilder(&builder))) {
         return nullptr;
     }
     for (size_t i = 1; i < families.size(); ++i) {
