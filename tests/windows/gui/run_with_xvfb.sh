@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command (the Wine GUI suite) with DISPLAY naming a private Xvfb started for it, and
-# stops that server afterwards.
+# stops that server afterwards. With DISPLAY already set (scripts/test-windows gives the whole run
+# one server) it runs the command there: every program of one Wine prefix must share one display.
 set -euo pipefail
+if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
 command -v Xvfb >/dev/null || { echo "run_with_xvfb: Xvfb is not installed" >&2; exit 1; }
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/nimbra-xvfb.XXXXXX")
 mkfifo "$fifo"
