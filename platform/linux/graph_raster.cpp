@@ -53,7 +53,7 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
 // are near each other, where a pixel's distance to the line says least about its share. Not those
 // fainter than the opacity below (of 255): the distance's share is within 0.06 of the exact one,
 // which at that opacity moves no channel by a level.
-constexpr float kThinHalfWidth = 1.0f;
+constexpr float kThinHalfWidth = 0.5f * kThinGraphPenWidth;
 constexpr uint32_t kFaintestExactOpacity = 17;
 
 /// Lowers the squared distances of the four pixels centred at (px, row + 0.5) to their distances
