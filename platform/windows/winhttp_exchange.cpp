@@ -185,17 +185,19 @@ bool WinHttpExchange::open(const WebAddress& address, const wchar_t* verb, const
 
 bool WinHttpExchange::wait() {
     for (;;) {
-        if (WaitForSingleObject(shared_->stepDone, kPollIntervalMs) == WAIT_OBJECT_0) {
-            if (!shared_->stepFailed) return true;
-            error_ = describe(shared_->stepError);
-            return false;
-        }
+        // Looked at before every wait, not only when one times out: a body that trickles in keeps
+        // each step short, and must still end at the cap.
         if (limits_.cancel != nullptr && limits_.cancel->load(std::memory_order_relaxed)) {
             error_ = "cancelled";
             return false;
         }
         if (Clock::now() >= limits_.deadline) {
             error_ = "took longer than allowed";
+            return false;
+        }
+        if (WaitForSingleObject(shared_->stepDone, kPollIntervalMs) == WAIT_OBJECT_0) {
+            if (!shared_->stepFailed) return true;
+            error_ = describe(shared_->stepError);
             return false;
         }
         const long long quietMs = nowMs() - shared_->lastActivityMs.load(std::memory_order_relaxed);
