@@ -1,6 +1,9 @@
 # What the Windows build adds after the shared folders: the host-side loader and the suites that
 # run under Wine, against GoogleTest built from its sources with the cross compiler.
 add_subdirectory(host)
+# The raster frame's benchmark (bench/CMakeLists.txt builds it for Linux): GDI+ timed under Wine.
+add_executable(raster_frame_bench ${CMAKE_SOURCE_DIR}/bench/raster_frame_bench.cpp)
+target_link_libraries(raster_frame_bench PRIVATE nimbra_editor nimbra_plugin)
 if(NIMBRA_BUILD_TESTS)
   set(NIMBRA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

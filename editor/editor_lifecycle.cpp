@@ -23,8 +23,7 @@ OpenEditor* openEditorOf(const PluginInstance& instance) {
 bool openEditor(PluginInstance& instance, void* parentWindow) {
     if (openEditorOf(instance) != nullptr) return true;
     const auto parentId = reinterpret_cast<uintptr_t>(parentWindow);
-    // X window ids are 29-bit resource ids; anything else cannot name a window.
-    if (parentId == 0 || parentId > 0x1FFFFFFFu) return false;
+    if (parentId == 0) return false;
 
     // The first tick after opening measures from the last one (or from construction), so it
     // animates as one long, limited frame.
@@ -33,7 +32,7 @@ bool openEditor(PluginInstance& instance, void* parentWindow) {
     instance.editorCaches.rasterForced = rasterRequested() ? 1 : 0;
 
     instance.updateClient.quit.store(false, std::memory_order_relaxed);
-    std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, static_cast<unsigned long>(parentId));
+    std::unique_ptr<OpenEditor> editor = OpenEditor::open(instance, parentId);
     if (!editor) return false;
     instance.editorWindow.window = editor.release();
     instance.editorWindow.timer = 1;
@@ -48,9 +47,24 @@ bool closeEditor(PluginInstance& instance) {
     // A check, download or update panel running on the editor thread ends soon, so the join
     // below never waits on the network.
     instance.updateClient.quit.store(true, std::memory_order_relaxed);
+    if (editor->insideItsMessages()) {
+        // Closed from inside the editor's own messages (its nested loops run on the host's thread
+        // on Windows): the window goes now, the editor once those messages have returned.
+        instance.editorWindow.unwinding = editor;
+        editor->closeFromInside();
+        return true;
+    }
     editor->close();
     delete editor;
     return true;
+}
+
+void afterEditorUnwound(PluginInstance& instance, std::function<void()> release) {
+    if (auto* editor = static_cast<OpenEditor*>(instance.editorWindow.unwinding)) {
+        editor->setAfterUnwind(std::move(release));
+        return;
+    }
+    release();
 }
 
 void releaseEditorResources(PluginInstance& instance) { closeEditor(instance); }

@@ -26,8 +26,10 @@ void paintRasterFrame(PluginInstance& instance, EditorResources& resources, plat
     instance.editorCaches.rasterOnScreen = 1;
 }
 
-platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
-                          CanvasContent content) {
+FrameDamage paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
+                       CanvasContent content) {
+    FrameDamage whole;
+    whole.add(kWholeFrame);
     EditorCaches& caches = instance.editorCaches;
     PaintedFrame& painted = resources.painted;
     if (content != CanvasContent::lastFrame) painted.forget();
@@ -35,7 +37,7 @@ platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, 
         // The raster frame redraws everything on every paint.
         painted.forget();
         paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
-        return kWholeFrame;
+        return whole;
     }
     // The static drawing's parts redraw on their own keys; the flag is cleared here and set again
     // only when some part could not be cached. Taken before the frame reads the values, so that a
@@ -52,15 +54,14 @@ platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, 
         vault = readVaultModel(instance);
         overlays.vault = &vault;
     }
-    const platform::Rect damage =
+    const FrameDamage damage =
         frameDamage(painted, model, eqDisplay, overlays.vault != nullptr, stale.staticLayer || stale.eqLayer);
-    if (damage.width() <= 0.0f) return damage;
+    if (damage.empty()) return damage;
     // Forgotten while painting: a frame cut short leaves the canvas holding neither frame.
     painted.forget();
-    canvas.save();
-    canvas.clipRect(damage);
-    vector::paintVectorFrame(canvas, resources.layers, model, stale, &overlays);
-    canvas.restore();
+    for (const platform::Rect& area : damage.list()) {
+        vector::paintVectorFrame(canvas, resources.layers, model, stale, &overlays, area);
+    }
     if (canvas.failed()) {
         // A failed vector frame is replaced by the raster frame within the same paint, and its
         // layers are made again next time.
@@ -69,7 +70,7 @@ platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, 
         instance.needsRepaint.store(1, std::memory_order_relaxed);
         caches.displayLayerDirty = 1;
         paintRasterFrame(instance, resources, canvas, gdiplus::kRasterFrameArea);
-        return kWholeFrame;
+        return whole;
     }
     caches.rasterOnScreen = 0;
     if (overlays.curvesRebuilt) instance.browser.curvesDirty = 0;
@@ -90,9 +91,12 @@ void handleEditorMessage(PluginInstance& instance, EditorResources& resources, p
     switch (message.kind) {
         case WindowMessageKind::paint:
             if (canvas != nullptr) {
-                const platform::Rect painted = paintFrame(instance, resources, *canvas, CanvasContent::lastFrame);
-                window.limitPresent(static_cast<int>(painted.left), static_cast<int>(painted.top),
-                                    static_cast<int>(painted.right), static_cast<int>(painted.bottom));
+                const FrameDamage painted = paintFrame(instance, resources, *canvas, CanvasContent::lastFrame);
+                window.limitPresent(0, 0, 0, 0);  // nothing unless named below
+                for (const platform::Rect& area : painted.list()) {
+                    window.limitPresent(static_cast<int>(area.left), static_cast<int>(area.top),
+                                        static_cast<int>(area.right), static_cast<int>(area.bottom));
+                }
             }
             return;
         case WindowMessageKind::timer:

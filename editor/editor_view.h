@@ -41,9 +41,9 @@ enum class CanvasContent {
 /// layer's (`displayLayerDirty`) and leaves each set only when its layer could not be cached (the
 /// static drawing's parts redraw when the values they show change, with or without the flag).
 /// Into a canvas that holds the last frame only what changed is painted again, so the canvas
-/// always ends up holding the whole current frame. Returns the area painted (empty when nothing
+/// always ends up holding the whole current frame. Returns the areas painted (none when nothing
 /// changed). Editor thread, under the control lock.
-platform::Rect paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
+FrameDamage paintFrame(PluginInstance& instance, EditorResources& resources, platform::VectorCanvas& canvas,
                           CanvasContent content = CanvasContent::unknown);
 
 /// Paints the raster frame within `clip` into the back buffer (made on first need) and copies

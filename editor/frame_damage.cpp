@@ -1,6 +1,7 @@
 #include "editor/frame_damage.h"
 
 #include "editor/vector/eq_readouts.h"
+#include "editor/vector/footer.h"
 
 namespace editor {
 
@@ -20,23 +21,34 @@ vector::EqDisplayModel withoutLiveState(vector::EqDisplayModel m) {
     return m;
 }
 
+/// What the display shows of the live state (the meters feed only the footer's readout).
+vector::EqDisplayModel withoutMeters(vector::EqDisplayModel m) {
+    m.outMeterL = m.outMeterR = m.tailMeter = 0.0f;
+    return m;
+}
+
 }  // namespace
 
-platform::Rect frameDamage(const PaintedFrame& last, const vector::FrameModel& frame,
-                           const vector::EqDisplayModel& eqDisplay, bool vaultOpen, bool layersStale) {
-    if (!last.valid || layersStale || vaultOpen) return kWholeFrame;
+FrameDamage frameDamage(const PaintedFrame& last, const vector::FrameModel& frame,
+                        const vector::EqDisplayModel& eqDisplay, bool vaultOpen, bool layersStale) {
+    FrameDamage damage;
+    if (!last.valid || layersStale || vaultOpen) {
+        damage.add(kWholeFrame);
+        return damage;
+    }
     vector::FrameModel withLastMeter = frame;
     withLastMeter.duckMeter = last.frame.duckMeter;
     if (!(withLastMeter == last.frame) || !(withoutLiveState(eqDisplay) == withoutLiveState(last.eqDisplay))) {
-        return kWholeFrame;
+        damage.add(kWholeFrame);
+        return damage;
     }
-
-    const bool footerMoved =
-        frame.duckMeter != last.frame.duckMeter ||
-        vector::levelReadoutText(eqDisplay.tailMeter, eqDisplay.outMeterL, eqDisplay.outMeterR) !=
-            vector::levelReadoutText(last.eqDisplay.tailMeter, last.eqDisplay.outMeterL, last.eqDisplay.outMeterR);
-    if (footerMoved) return kLiveArea;
-    return eqDisplay == last.eqDisplay ? kNothing : kLiveDisplayArea;
+    if (!(withoutMeters(eqDisplay) == withoutMeters(last.eqDisplay))) damage.add(kLiveDisplayArea);
+    if (vector::levelReadoutText(eqDisplay.tailMeter, eqDisplay.outMeterL, eqDisplay.outMeterR) !=
+        vector::levelReadoutText(last.eqDisplay.tailMeter, last.eqDisplay.outMeterL, last.eqDisplay.outMeterR)) {
+        damage.add(vector::kLevelReadoutRect);
+    }
+    if (frame.duckMeter != last.frame.duckMeter) damage.add(vector::kDuckMeterArea);
+    return damage;
 }
 
 }  // namespace editor

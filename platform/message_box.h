@@ -1,5 +1,5 @@
 #pragma once
-// The modal message box of the editor: a dialog of its own above the host's window, with a title,
+// The modal message box of the editor: a dialog above the host's window, with a title,
 // an information icon, a text of several lines and a set of answer buttons.
 
 #include <string_view>
@@ -20,7 +20,9 @@ enum class MessageBoxAnswer { yes, no, cancel };
 /// Editor thread. Shows a modal dialog titled `title` (UTF-8) with `text` (UTF-8, lines end with
 /// "\n", long lines wrap) and returns the answer. The dialog is a top-level window transient for
 /// the host's top-level window, marked modal and above others, centred on the editor; it takes
-/// the keyboard focus itself and works with or without a window manager.
+/// the keyboard focus itself and works with or without a window manager. On Windows it is the
+/// system's message box (information icon, topmost) owned by the host's top-level window, which
+/// it disables meanwhile; the keys below hold there too.
 ///
 /// Keys: Enter or Y answers Yes, N answers No; Escape answers No in the Yes/No set and Cancel in
 /// the Yes/No/Cancel set (where C also answers Cancel). A click on a button answers it. Closing

@@ -36,10 +36,12 @@ protected:
 
 /// What the screen the editor is on tells about sizes.
 struct ModalPanelScreen {
-    int workWidth = 0;  ///< the work area (_NET_WORKAREA), else the screen
+    int workWidth = 0;  ///< the work area (_NET_WORKAREA; the monitor's on Windows), else the screen
     int workHeight = 0;
-    double resourceDpi = 0;  ///< Xft.dpi from the server's resources; 0 when not set
-    double screenDpi = 0;    ///< the screen's pixels per millimetre × 25.4
+    /// Xft.dpi from the server's resources (the window's DPI on Windows); 0 when not set
+    double resourceDpi = 0;
+    /// the screen's pixels per millimetre × 25.4 (the system DPI on Windows)
+    double screenDpi = 0;
 };
 
 /// Editor thread.
@@ -47,12 +49,14 @@ ModalPanelScreen modalPanelScreen(EditorWindow& window);
 
 /// Editor thread. Shows a width × height panel titled `title` (UTF-8), centred on the editor,
 /// its corners rounded with ellipses of `cornerDiameter`, and runs the editor's loop until the
-/// content is finished. The panel is transient for the host's top-level window, a dialog above
-/// others without decorations; it takes the keyboard focus when it maps and when clicked, and a
-/// drag press moves it, so it works without a window manager. The editor closing meanwhile
-/// (EditorWindow::close(), the host destroying its window) dismisses it. Frames of the editor go
-/// on meanwhile: a caller that wraps messages in a lock releases it around the call. Returns
-/// false, having shown nothing, when the window cannot be made or another modal is open.
+/// content is finished. On X11 the panel is transient for the host's top-level window, a dialog
+/// above others without decorations; on Windows a topmost pop-up tool window owned by the host's
+/// top-level window, served by a nested message loop. It takes the keyboard focus when it shows
+/// and when clicked, and a drag press moves it, so it works without a window manager. The editor
+/// closing meanwhile (EditorWindow::close(), the host destroying its window) dismisses it. Frames
+/// of the editor go on meanwhile: a caller that wraps messages in a lock releases it around the
+/// call. Returns false, having shown nothing, when the window cannot be made or another modal is
+/// open.
 bool showModalPanel(EditorWindow& window, std::string_view title, int width, int height, int cornerDiameter,
                     ModalPanelContent& content);
 

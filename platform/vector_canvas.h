@@ -254,7 +254,8 @@ public:
     /// round style once per pen, each over the one before: what strokePath draws for the same
     /// figure, for a canvas free to rasterise such lines faster. Edge pixels of a wide pen may
     /// differ by up to 0.06 of its opacity along the line and 0.2 at sharp corners, so wide pens
-    /// are meant to be translucent; a pen under 2 px takes exact shares but at sharp corners.
+    /// are meant to be translucent; a pen under 2 px takes exact shares but at sharp corners (and
+    /// where it is too faint for them to move a channel by a level).
     virtual void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
         Path path;
         for (size_t i = 0; i < points.size(); ++i) {
@@ -278,6 +279,12 @@ public:
         path.arcTo({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end)}, radius, radius,
                    std::fabs(sweepRadians) > 3.14159265f, sweepRadians >= 0.0f);
         strokePath(path, paint, width, StrokeStyle::round);
+    }
+    /// Strokes the whole ellipse about `centre` with the radii in the round style: what
+    /// strokeEllipse draws, to within a few levels of a channel at its edges (meant for
+    /// translucent rings such as ripples), for a canvas free to rasterise it faster.
+    virtual void strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) {
+        strokeEllipse(centre, radiusX, radiusY, paint, width, StrokeStyle::round);
     }
     /// Fills the area between the graph through the points (x never decreasing) and the line
     /// y = baseline below it: what fillPath draws for that closed figure, but for the graph's own

@@ -57,7 +57,8 @@ VstIntPtr canDo(const void* ptr) {
 
 // Teardown in dependency order: the editor (its thread joined, so nothing else touches the
 // instance), its resources, then the instance's own state. A block still running after the
-// wait would read freed memory: the instance is then left allocated instead.
+// wait would read freed memory: the instance is then left allocated instead. Closed from inside
+// the editor's own nested loop, the instance is freed once the editor has returned from it.
 VstIntPtr closeInstance(AEffect* effect) {
     if (PluginInstance* instance = instanceOf(effect)) {
         closeEditorWindow(*instance);
@@ -71,7 +72,7 @@ VstIntPtr closeInstance(AEffect* effect) {
             quiet = suspension.quiet();
         }
         effect->object = nullptr;
-        if (quiet) delete instance;  // members go in reverse order: the engine last
+        if (quiet) deleteInstanceAfterEditor(instance);  // members go in reverse order: the engine last
     }
     effect->object = nullptr;
     effect->user = nullptr;

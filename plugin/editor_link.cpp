@@ -14,6 +14,10 @@ bool closeEditorWindow(PluginInstance& instance) { return editor::closeEditor(in
 
 void releaseEditorResources(PluginInstance& /*instance*/) {}
 
+void deleteInstanceAfterEditor(PluginInstance* instance) {
+    editor::afterEditorUnwound(*instance, [instance] { delete instance; });
+}
+
 void deliverKeyToEditor(PluginInstance& instance, const EditorKeyMessage& message) {
     // The dispatcher already holds the lock; taking the recursive lock again states the rule here.
     std::lock_guard lock(instance.controlLock);

@@ -30,5 +30,9 @@ bool closeEditorWindow(PluginInstance& instance);
 /// Releases the editor's renderer resources, back buffer and cached bitmaps (instance teardown).
 void releaseEditorResources(PluginInstance& instance);
 
+/// Frees the instance now, or once a closed editor has returned from its messages that are still
+/// running below this call (a host closing the instance from inside the editor's modal loop).
+void deleteInstanceAfterEditor(PluginInstance* instance);
+
 /// Hands one key message to the editor's key handler on the calling thread, under controlLock.
 void deliverKeyToEditor(PluginInstance& instance, const EditorKeyMessage& message);

@@ -25,6 +25,7 @@ inline constexpr int kEditorHeight = 740;
 /// host through effEditGetRect.
 struct EditorWindowState {
     void* window = nullptr;  // the open editor (owned by editor/), null while closed
+    void* unwinding = nullptr;  // a closed editor still returning from its messages (editor/)
     uintptr_t timer = 0;     // 1 while the window's frame timer runs, else 0
     ERect rect{0, 0, 740, 1180};
 };

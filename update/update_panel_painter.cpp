@@ -1,5 +1,7 @@
 #include "update/update_panel_painter.h"
 
+#include "platform/font_families.h"
+
 namespace NimbraUpdateShield {
 
 namespace {
@@ -29,10 +31,11 @@ constexpr RasterStringFormat kCentred{platform::kStringAlignmentCenter, platform
 constexpr RasterStringFormat kLeftTop{platform::kStringAlignmentNear, platform::kStringAlignmentNear, 0};
 
 // The first installed family of a list (fontconfig answers any name with some font).
-std::string firstInstalled(std::initializer_list<const char*> families) {
-    for (const char* family : families)
-        if (platform::fontFamilyExists(family)) return family;
-    return std::string(*families.begin());
+template <size_t N>
+std::string firstInstalled(const std::array<std::string_view, N>& families) {
+    for (std::string_view family : families)
+        if (platform::fontFamilyExists(family)) return std::string(family);
+    return std::string(families.front());
 }
 
 std::unique_ptr<platform::RasterFont> font(const std::string& family, float sizePx, int32_t style) {
@@ -60,7 +63,7 @@ void button(platform::RasterContext& g, const PanelFonts& fonts, RasterRectF rec
 
 PanelFonts PanelFonts::make() {
     const std::string sans = "Segoe UI";
-    const std::string mono = firstInstalled({"Consolas", "Noto Sans Mono", "DejaVu Sans Mono"});
+    const std::string mono = firstInstalled(platform::kMonospaceFamilies);
     PanelFonts fonts;
     fonts.title = font(sans, 12.5f, platform::kFontStyleBold);
     fonts.headline = font(sans, 15.0f, platform::kFontStyleBold);

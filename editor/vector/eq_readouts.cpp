@@ -115,7 +115,7 @@ void drawEqFooter(VectorCanvas& canvas, const EqDisplayModel& model) {
     }
 
     const ReadoutText levels = levelReadoutText(model.tailMeter, model.outMeterL, model.outMeterR);
-    drawTextInRect(canvas, levels.data(), textSmall, {952, 704, 1164, 730}, colour255(168, 188, 210, 0.9f),
+    drawTextInRect(canvas, levels.data(), textSmall, kLevelReadoutRect, colour255(168, 188, 210, 0.9f),
                    TextAlign::trailing);
 }
 

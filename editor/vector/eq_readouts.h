@@ -19,6 +19,9 @@ ReadoutText crosshairText(float freqHz, float gainDb, float multiplierPercent);
 /// the display horizontally, above the pointer unless it is near the top.
 platform::Rect crosshairPillRect(int px, int py);
 
+/// Where the footer shows the level readout; nothing else of the readout's drawing lies outside it.
+inline constexpr platform::Rect kLevelReadoutRect{952, 704, 1164, 730};
+
 /// "Tail: %.1f dB   Out: %.1f dB" of the tail meter and the louder output meter (−60 for a meter at
 /// or below 1e-4), or "Tail: -∞ dB   Out: -∞ dB" when both read −59.5 dB or less.
 ReadoutText levelReadoutText(float tailMeter, float outMeterL, float outMeterR);

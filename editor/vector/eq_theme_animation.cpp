@@ -43,8 +43,8 @@ void drawAbyssal(VectorCanvas& canvas, const EqDisplayModel& model) {
                                            : Colour{(24.0f + 136.0f * k) / 255.0f, (182.0f + 68.0f * k) / 255.0f,
                                                     (214.0f + 41.0f * k) / 255.0f, 1.0f};
         const float r = ripple.radius;
-        canvas.strokeEllipse(kSonarCentre, r, 0.72f * r, withAlpha(colour, 0.28f * a), (0.45f * u + 0.55f) * 6.5f);
-        canvas.strokeEllipse(kSonarCentre, r, 0.72f * r, withAlpha(colour, 0.85f * a), 1.55f);
+        canvas.strokeEllipseRing(kSonarCentre, r, 0.72f * r, withAlpha(colour, 0.28f * a), (0.45f * u + 0.55f) * 6.5f);
+        canvas.strokeEllipseRing(kSonarCentre, r, 0.72f * r, withAlpha(colour, 0.85f * a), 1.55f);
     }
     const float tail = model.tailLevel;
     const float pulse = model.transientPulse;
@@ -57,8 +57,8 @@ void drawAstral(VectorCanvas& canvas, const EqDisplayModel& model) {
     const float f = model.freeze ? std::max(model.tailLevel, 0.65f) : model.tailLevel;
     if (f <= 0.01f) return;
     const float h = 160.0f + 340.0f * std::clamp(knobDecaySeconds(model.space, model.decay) / 8.0f, 0.12f, 1.0f);
-    canvas.strokeEllipse(kVaultCentre, h, 0.62f * h, colour255(158, 212, 255, 0.22f * f), 5.0f);
-    canvas.strokeEllipse(kVaultCentre, h, 0.62f * h, colour255(218, 238, 255, 0.52f * f), 1.25f);
+    canvas.strokeEllipseRing(kVaultCentre, h, 0.62f * h, colour255(158, 212, 255, 0.22f * f), 5.0f);
+    canvas.strokeEllipseRing(kVaultCentre, h, 0.62f * h, colour255(218, 238, 255, 0.52f * f), 1.25f);
 }
 
 // Each ripple of the eclipse theme is a pair of arc bands, one above and one below the horizon,
@@ -142,11 +142,11 @@ void drawEclipse(VectorCanvas& canvas, const EqDisplayModel& model, CoronaCache&
     drawCorona(canvas, model, corona);
     const float pulse = model.transientPulse;
     if (model.freeze) {
-        canvas.strokeEllipse(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius, colour255(190, 242, 255, 0.82f),
-                             2.0f);
+        canvas.strokeEllipseRing(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius, colour255(190, 242, 255, 0.82f),
+                                 2.0f);
     } else if (pulse > 0.02f) {
-        canvas.strokeEllipse(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius,
-                             colour255(255, 226, 168, 0.85f * unit(pulse)), 1.5f);
+        canvas.strokeEllipseRing(kEclipseCentre, kEclipseRimRadius, kEclipseRimRadius,
+                                 colour255(255, 226, 168, 0.85f * unit(pulse)), 1.5f);
     }
 }
 

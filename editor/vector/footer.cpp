@@ -59,9 +59,9 @@ void drawFooterSlider(VectorCanvas& canvas, const FooterSliderEntry& slider, con
     canvas.strokeRoundedRect(rect, 5.0f, border, 1.0f);
     drawTextInRect(canvas, sliderText(slider.parameter, model).data(), textLabel, rect, text, TextAlign::centred);
     if (slider.parameter == 7 && model.duckMeter > 0.01f) {
-        const float w = std::min(80.0f * model.duckMeter, rect.right - rect.left - 12.0f);
-        canvas.fillRoundedRect({rect.left + 6.0f, rect.bottom - 4.0f, rect.left + 6.0f + w, rect.bottom - 1.0f}, 1.5f,
-                               colour255(246, 178, 52, 0.85f));
+        const Rect bar = duckMeterBarLimits(rect);
+        const float w = std::min(80.0f * model.duckMeter, bar.width());
+        canvas.fillRoundedRect({bar.left, bar.top, bar.left + w, bar.bottom}, 1.5f, colour255(246, 178, 52, 0.85f));
     }
 }
 

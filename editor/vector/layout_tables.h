@@ -113,6 +113,7 @@ inline constexpr std::array<WindowButtonEntry, 3> kWindowButtonTable{{
 }};
 
 /// Regions of the frame.
+inline constexpr platform::Rect kFrameRect{0, 0, 1180, 740};
 inline constexpr platform::Rect kStaticLayerRect{0, 0, 1180, 258};
 inline constexpr platform::Rect kDisplayClipRect{0, 214, 1180, 670};
 inline constexpr platform::Rect kHeaderBandRect{0, 0, 1180, 42};

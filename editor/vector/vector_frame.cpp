@@ -12,12 +12,26 @@
 namespace editor::vector {
 
 using platform::Layer;
+using platform::Rect;
 using platform::VectorCanvas;
 
 namespace {
 
 constexpr int kEqLayerWidth = 1180;
 constexpr int kEqLayerHeight = 740;
+constexpr Rect kAboveDisplayRect{0, 0, 1180, 214};
+constexpr Rect kBelowDisplayRect{0, 670, 1180, 740};
+/// Pixels the window border never touches: a pixel in from the edges and clear of the corners' arcs.
+constexpr Rect kInsideBorderRect{7, 7, 1173, 733};
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
 
 // Makes sure the layer exists at its size; false when it cannot be made.
 bool ensureLayer(VectorCanvas& canvas, std::unique_ptr<Layer>& layer, int width, int height) {
@@ -49,31 +63,52 @@ void drawWindowBorder(VectorCanvas& canvas) {
 }
 
 void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model, LayerStaleness& stale,
-                      FrameOverlays* overlays) {
+                      FrameOverlays* overlays, const Rect& area) {
     const bool eqCached = refreshLayer(canvas, layers.eqLayer, kEqLayerWidth, kEqLayerHeight, stale.eqLayer,
                                        [&](VectorCanvas& target) { drawEqBackground(target, model.theme); });
 
     canvas.save();
-    canvas.clear(kFrameClearColour);
-    canvas.save();
-    canvas.clipRect(kDisplayClipRect);
+    canvas.clipRect(area);
     if (eqCached) {
-        canvas.drawLayer(*layers.eqLayer, {0.0f, 0.0f});
+        // The EQ layer covers the display with its opaque background: the clear leaves it out.
+        for (const Rect& band : {kAboveDisplayRect, kBelowDisplayRect}) {
+            if (!overlaps(area, band)) continue;
+            canvas.save();
+            canvas.clipRect(band);
+            canvas.clear(kFrameClearColour);
+            canvas.restore();
+        }
     } else {
-        drawEqBackground(canvas, model.theme);
+        canvas.clear(kFrameClearColour);
     }
-    if (overlays && overlays->eqDisplay) {
-        overlays->curvesRebuilt = drawEqDisplay(canvas, *overlays->eqDisplay, layers.eqDisplay);
+    if (overlaps(area, kDisplayClipRect)) {
+        canvas.save();
+        canvas.clipRect(kDisplayClipRect);
+        if (eqCached) {
+            canvas.drawLayer(*layers.eqLayer, {0.0f, 0.0f});
+        } else {
+            drawEqBackground(canvas, model.theme);
+        }
+        if (overlays && overlays->eqDisplay) {
+            overlays->curvesRebuilt = drawEqDisplay(canvas, *overlays->eqDisplay, layers.eqDisplay) ||
+                                      overlays->curvesRebuilt;
+        }
+        canvas.restore();
     }
-    canvas.restore();
 
-    const bool panelCached = drawMainPanelBackground(canvas, model, layers.mainPanel);
-    const bool knobsCached = drawMainKnobRow(canvas, model, layers.mainKnobs);
-    stale.staticLayer = !(panelCached && knobsCached);
-    if (model.advancedOpen) drawAdvancedPanel(canvas, model, layers.advancedPanel);
-    drawFooterControls(canvas, model);
-    if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
-    drawWindowBorder(canvas);
+    if (overlaps(area, kStaticLayerRect)) {
+        const bool panelCached = drawMainPanelBackground(canvas, model, layers.mainPanel);
+        const bool knobsCached = drawMainKnobRow(canvas, model, layers.mainKnobs);
+        stale.staticLayer = !(panelCached && knobsCached);
+    }
+    if (model.advancedOpen && overlaps(area, kAdvancedPanelBounds)) {
+        drawAdvancedPanel(canvas, model, layers.advancedPanel);
+    }
+    if (overlaps(area, kFooterBandRect)) {
+        drawFooterControls(canvas, model);
+        if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
+    }
+    if (!contains(kInsideBorderRect, area)) drawWindowBorder(canvas);
     if (overlays && overlays->vault) drawPresetVault(canvas, *overlays->vault);
     canvas.restore();
 }

@@ -6,6 +6,7 @@
 #include "editor/vector/advanced_panel.h"
 #include "editor/vector/eq_display.h"
 #include "editor/vector/frame_model.h"
+#include "editor/vector/layout_tables.h"
 #include "editor/vector/main_knob_parts.h"
 #include "editor/vector/main_panel.h"
 #include "editor/vector/preset_vault.h"
@@ -35,7 +36,7 @@ struct VectorLayers {
 struct FrameOverlays {
     const EqDisplayModel* eqDisplay = nullptr;  ///< null: the display shows its background only
     const VaultModel* vault = nullptr;          ///< null: the vault is closed
-    bool curvesRebuilt = false;                 ///< out: the EQ curves were rebuilt this frame
+    bool curvesRebuilt = false;                 ///< out: set when the EQ curves were rebuilt
 };
 
 /// Which layers are stale. The frame clears a flag once its layer holds fresh content; a flag
@@ -48,11 +49,14 @@ struct LayerStaleness {
     bool eqLayer = true;
 };
 
-/// Draws one whole frame into the canvas: clear; under the display clip the EQ layer and the
-/// display's curves, nodes and analyzer; the panel background and the main knobs, the advanced panel while open, the
-/// footer controls with the display's footer parts, the window border and, while open, the vault.
+/// Draws one frame into the canvas, within `area` (whole pixels; by default the whole frame):
+/// clear; under the display clip the EQ layer and the display's curves, nodes and analyzer; the
+/// panel background and the main knobs, the advanced panel while open, the footer controls with
+/// the display's footer parts, the window border and, while open, the vault. Parts that lie
+/// wholly outside the area are left out, so the pixels inside it are those of the whole frame.
 void paintVectorFrame(platform::VectorCanvas& canvas, VectorLayers& layers, const FrameModel& model,
-                      LayerStaleness& stale, FrameOverlays* overlays = nullptr);
+                      LayerStaleness& stale, FrameOverlays* overlays = nullptr,
+                      const platform::Rect& area = kFrameRect);
 
 /// The window border, last of the frame's own content.
 void drawWindowBorder(platform::VectorCanvas& canvas);

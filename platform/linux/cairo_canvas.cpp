@@ -1,6 +1,9 @@
 #include "platform/linux/cairo_canvas.h"
 
+#include "platform/arc_geometry.h"
 #include "platform/linux/graph_raster.h"
+#include "platform/linux/layer_tiles.h"
+#include "platform/linux/ring_raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,70 +68,34 @@ void appendEllipse(cairo_t* cr, Point centre, float radiusX, float radiusY) {
     cairo_set_matrix(cr, &saved);
 }
 
-double vectorAngle(double ux, double uy, double vx, double vy) {
-    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-}
-
-// An endpoint-form elliptic arc (axes along x and y) from the current point, converted to centre
-// form the way SVG defines it: radii too small for the chord grow until they fit.
+// An endpoint-form elliptic arc from the current point.
 void appendArc(cairo_t* cr, const Path::Segment& segment) {
     double x1 = 0.0;
     double y1 = 0.0;
     cairo_get_current_point(cr, &x1, &y1);
-    const double x2 = segment.to.x;
-    const double y2 = segment.to.y;
-    double rx = std::abs(static_cast<double>(segment.radiusX));
-    double ry = std::abs(static_cast<double>(segment.radiusY));
-    if (x1 == x2 && y1 == y2) {
-        return;
+    CentreArc arc;
+    switch (centreArc(x1, y1, segment, arc)) {
+        case ArcShape::none:
+            return;
+        case ArcShape::line:
+            cairo_line_to(cr, segment.to.x, segment.to.y);
+            return;
+        case ArcShape::arc:
+            break;
     }
-    if (!(rx > 0.0) || !(ry > 0.0) || !std::isfinite(rx) || !std::isfinite(ry)) {
-        cairo_line_to(cr, x2, y2);
-        return;
-    }
-    const double hx = (x1 - x2) * 0.5;
-    const double hy = (y1 - y2) * 0.5;
-    const double lambda = (hx * hx) / (rx * rx) + (hy * hy) / (ry * ry);
-    if (lambda > 1.0) {
-        const double grow = std::sqrt(lambda);
-        rx *= grow;
-        ry *= grow;
-    }
-    const double numerator = rx * rx * ry * ry - rx * rx * hy * hy - ry * ry * hx * hx;
-    const double denominator = rx * rx * hy * hy + ry * ry * hx * hx;
-    double coefficient = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
-    if (segment.largeArc == segment.clockwise) {
-        coefficient = -coefficient;
-    }
-    const double cxp = coefficient * rx * hy / ry;
-    const double cyp = -coefficient * ry * hx / rx;
-    const double cx = cxp + (x1 + x2) * 0.5;
-    const double cy = cyp + (y1 + y2) * 0.5;
-    const double ux = (hx - cxp) / rx;
-    const double uy = (hy - cyp) / ry;
-    const double vx = (-hx - cxp) / rx;
-    const double vy = (-hy - cyp) / ry;
-    const double start = vectorAngle(1.0, 0.0, ux, uy);
-    double sweep = vectorAngle(ux, uy, vx, vy);
-    // With y downwards a growing angle turns clockwise on screen.
-    if (segment.clockwise && sweep < 0.0) {
-        sweep += 2.0 * std::numbers::pi;
-    } else if (!segment.clockwise && sweep > 0.0) {
-        sweep -= 2.0 * std::numbers::pi;
-    }
-
     cairo_matrix_t saved;
     cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    if (sweep >= 0.0) {
-        cairo_arc(cr, 0.0, 0.0, 1.0, start, start + sweep);
+    cairo_translate(cr, arc.centreX, arc.centreY);
+    cairo_scale(cr, arc.radiusX, arc.radiusY);
+    const double end = arc.startAngle + arc.sweepAngle;
+    if (arc.sweepAngle >= 0.0) {
+        cairo_arc(cr, 0.0, 0.0, 1.0, arc.startAngle, end);
     } else {
-        cairo_arc_negative(cr, 0.0, 0.0, 1.0, start, start + sweep);
+        cairo_arc_negative(cr, 0.0, 0.0, 1.0, arc.startAngle, end);
     }
     cairo_set_matrix(cr, &saved);
     // Land exactly on the asked end point whatever the rounding of the angles.
-    cairo_line_to(cr, x2, y2);
+    cairo_line_to(cr, segment.to.x, segment.to.y);
 }
 
 bool segmentFinite(const Path::Segment& segment) {
@@ -194,20 +161,56 @@ cairo_surface_t* createImageSurface(int width, int height) {
 
 namespace {
 
-/// A cached off-screen layer with its own canvas.
+/// A cached off-screen layer with its own canvas, and where its image holds anything.
 class CairoLayer final : public Layer {
 public:
     CairoLayer(cairo_surface_t* surface, std::shared_ptr<TextEngine> text)
         : surface_(surface), canvas_(surface, std::move(text)) {}
-    ~CairoLayer() override { cairo_surface_destroy(surface_); }
+    ~CairoLayer() override {
+        if (pixels_ != nullptr) pixman_image_unref(pixels_);
+        cairo_surface_destroy(surface_);
+    }
     VectorCanvas& canvas() override { return canvas_; }
     int width() const override { return canvas_.width(); }
     int height() const override { return canvas_.height(); }
     cairo_surface_t* surface() const { return surface_; }
 
+    /// The parts of the image that hold anything, or null for a layer composited for the first
+    /// time since it was drawn: a layer drawn anew for every frame is never scanned.
+    const std::vector<LayerRun>* runs() const {
+        if (canvas_.drawCount() != drawCountSeen_) {
+            drawCountSeen_ = canvas_.drawCount();
+            unchangedComposites_ = 0;
+            scanned_ = false;
+        }
+        if (unchangedComposites_ < 2) ++unchangedComposites_;
+        if (unchangedComposites_ < 2) return nullptr;
+        if (!scanned_) {
+            cairo_surface_flush(surface_);
+            runs_ = scanLayerRuns(cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_),
+                                  width(), height());
+            scanned_ = true;
+        }
+        return &runs_;
+    }
+    /// The image as pixman's source, or null when it cannot be had.
+    pixman_image_t* pixels() const {
+        if (pixels_ == nullptr) {
+            pixels_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width(), height(),
+                                               reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
+                                               cairo_image_surface_get_stride(surface_));
+        }
+        return pixels_;
+    }
+
 private:
     cairo_surface_t* surface_;
     CairoCanvas canvas_;
+    mutable pixman_image_t* pixels_ = nullptr;
+    mutable std::vector<LayerRun> runs_;
+    mutable uint64_t drawCountSeen_ = 0;
+    mutable int unchangedComposites_ = 0;
+    mutable bool scanned_ = false;
 };
 
 }  // namespace
@@ -220,8 +223,18 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, std::shared_ptr<TextEngine> t
 }
 
 CairoCanvas::~CairoCanvas() {
+    if (pixmanTarget_ != nullptr) pixman_image_unref(pixmanTarget_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
+}
+
+pixman_image_t* CairoCanvas::pixmanTarget() {
+    if (pixmanTarget_ == nullptr && cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32) {
+        pixmanTarget_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_,
+                                                 reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
+                                                 cairo_image_surface_get_stride(surface_));
+    }
+    return pixmanTarget_;
 }
 
 void CairoCanvas::reset() {
@@ -283,6 +296,7 @@ void CairoCanvas::rotate(float radians) {
 }
 
 void CairoCanvas::clear(Colour colour) {
+    ++drawCount_;
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr_, colour.r, colour.g, colour.b, colour.a);
@@ -335,12 +349,14 @@ void CairoCanvas::setPaint(const Paint& paint) {
 }
 
 void CairoCanvas::fillCurrentPath(const Paint& paint) {
+    ++drawCount_;
     setPaint(paint);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr_);
 }
 
 void CairoCanvas::strokeCurrentPath(const Paint& paint, float width, StrokeStyle style) {
+    ++drawCount_;
     if (!(width > 0.0f) || !finite(width)) {
         cairo_new_path(cr_);
         return;
@@ -480,11 +496,17 @@ bool CairoCanvas::deviceAccess(DeviceAccess& access) {
     cairo_rectangle_list_destroy(clip);
     if (!ok) return false;
     cairo_surface_flush(surface_);
+    ++drawCount_;  // the caller writes the pixels itself
     target.data = cairo_image_surface_get_data(surface_);
     target.stride = cairo_image_surface_get_stride(surface_);
     access.offsetX = static_cast<float>(m.x0);
     access.offsetY = static_cast<float>(m.y0);
     return target.data != nullptr;
+}
+
+void CairoCanvas::markDirty(const PixelTarget& target) {
+    cairo_surface_mark_dirty_rectangle(surface_, target.clipLeft, target.clipTop, target.clipRight - target.clipLeft,
+                                       target.clipBottom - target.clipTop);
 }
 
 namespace {
@@ -543,9 +565,7 @@ void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const Gra
         middle.clipLeft = std::max(middle.clipLeft, firstMiddle);
         middle.clipRight = std::min(middle.clipRight, pastMiddle);
         if (middle.clipRight > middle.clipLeft && linux_impl::strokeGraph(middle, device, pens)) {
-            const PixelTarget& t = access.target;
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(access.target);
             const float userFirst = static_cast<float>(firstMiddle) - access.offsetX;
             const float userPast = static_cast<float>(pastMiddle) - access.offsetX;
             // Each end's path needs only the points within reach of its columns.
@@ -576,13 +596,24 @@ void CairoCanvas::strokeArc(Point centre, float radius, float startRadians, floa
         if (access.empty()) return;
         const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
         if (linux_impl::strokeArc(access.target, device, radius, startRadians, sweepRadians, paint.colour, width)) {
-            const PixelTarget& t = access.target;
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(access.target);
             return;
         }
     }
     VectorCanvas::strokeArc(centre, radius, startRadians, sweepRadians, paint, width);
+}
+
+void CairoCanvas::strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) {
+    DeviceAccess access;
+    if (paint.kind == PaintKind::solid && deviceAccess(access)) {
+        if (access.empty()) return;
+        const Point device{centre.x + access.offsetX, centre.y + access.offsetY};
+        if (linux_impl::strokeEllipse(access.target, device, radiusX, radiusY, paint.colour, width)) {
+            markDirty(access.target);
+            return;
+        }
+    }
+    strokeEllipse(centre, radiusX, radiusY, paint, width, StrokeStyle::round);
 }
 
 void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) {
@@ -602,8 +633,7 @@ void CairoCanvas::fillUnderGraph(std::span<const Point> points, float baseline, 
         }
         if (linux_impl::fillUnderGraph(t, toDevice(points, access.offsetX, access.offsetY), baseline + access.offsetY,
                                        rows)) {
-            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
-                                               t.clipBottom - t.clipTop);
+            markDirty(t);
             return;
         }
     }
@@ -616,6 +646,17 @@ void CairoCanvas::drawText(std::string_view utf8, const Rect& rect, const TextFo
         !finite(rect.bottom)) {
         return;
     }
+    // Text is clipped to its rectangle: none of it shows when the rectangle lies outside the clip,
+    // and finding its layout costs more than this test.
+    double clipLeft = 0.0;
+    double clipTop = 0.0;
+    double clipRight = 0.0;
+    double clipBottom = 0.0;
+    cairo_clip_extents(cr_, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    if (rect.right <= clipLeft || rect.left >= clipRight || rect.bottom <= clipTop || rect.top >= clipBottom) {
+        return;
+    }
+    ++drawCount_;
     cairo_new_path(cr_);
     text_->draw(cr_, utf8, rect, format, colour, align);
 }
@@ -636,8 +677,25 @@ void CairoCanvas::drawLayer(const Layer& layer, Point at, float opacity) {
     if (!finite(at) || !finite(opacity)) {
         return;
     }
+    ++drawCount_;
     const auto& cairoLayer = static_cast<const CairoLayer&>(layer);
     cairo_surface_flush(cairoLayer.surface());
+    const std::vector<LayerRun>* runs = cairoLayer.runs();
+    DeviceAccess access;
+    if (runs != nullptr && at.x == std::floor(at.x) && at.y == std::floor(at.y) && deviceAccess(access)) {
+        if (access.empty()) return;
+        pixman_image_t* target = pixmanTarget();
+        pixman_image_t* source = cairoLayer.pixels();
+        if (target != nullptr && source != nullptr) {
+            const PixelTarget& t = access.target;
+            compositeLayerRuns(target, source, *runs, static_cast<int>(at.x + access.offsetX),
+                               static_cast<int>(at.y + access.offsetY),
+                               DeviceClip{t.clipLeft, t.clipTop, t.clipRight, t.clipBottom}, clamp01(opacity));
+            cairo_surface_mark_dirty_rectangle(surface_, t.clipLeft, t.clipTop, t.clipRight - t.clipLeft,
+                                               t.clipBottom - t.clipTop);
+            return;
+        }
+    }
     cairo_save(cr_);
     cairo_set_source_surface(cr_, cairoLayer.surface(), at.x, at.y);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);

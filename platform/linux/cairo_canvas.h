@@ -3,10 +3,13 @@
 // off-screen images.
 
 #include <cairo.h>
+#include <pixman.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/linux/pango_text.h"
+#include "platform/linux/pixel_target.h"
 #include "platform/vector_canvas.h"
 
 namespace platform::linux_impl {
@@ -24,6 +27,11 @@ public:
     /// Back to the identity transform, no clip and an empty save stack.
     void reset();
     cairo_surface_t* surface() const { return surface_; }
+    /// Counts the drawing calls into the surface (and calls to noteDrawn), so that a change of
+    /// its pixels shows as a change of the count.
+    uint64_t drawCount() const { return drawCount_; }
+    /// For code that draws into the surface by other means.
+    void noteDrawn() { ++drawCount_; }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -49,6 +57,7 @@ public:
     void fillUnderGraph(std::span<const Point> points, float baseline, const Paint& paint) override;
     void strokeArc(Point centre, float radius, float startRadians, float sweepRadians, const Paint& paint,
                    float width) override;
+    void strokeEllipseRing(Point centre, float radiusX, float radiusY, const Paint& paint, float width) override;
     void drawText(std::string_view utf8, const Rect& rect, const TextFormat& format, Colour colour,
                   TextAlign align) override;
     using VectorCanvas::drawText;
@@ -63,16 +72,23 @@ private:
     /// The surface's pixels as the graph rasterisers take them, when the transform is a whole-
     /// pixel offset and the clip one whole-pixel rectangle (empty when clipped away).
     bool deviceAccess(DeviceAccess& access);
+    /// Tells Cairo that the rasterisers changed the pixels of the target's clip.
+    void markDirty(const PixelTarget& target);
     void setPaint(const Paint& paint);
     void fillCurrentPath(const Paint& paint);
     void strokeCurrentPath(const Paint& paint, float width, StrokeStyle style);
 
+    /// The surface's pixels as pixman's composites take them, made on first need.
+    pixman_image_t* pixmanTarget();
+
     cairo_surface_t* surface_ = nullptr;
+    pixman_image_t* pixmanTarget_ = nullptr;
     cairo_t* cr_ = nullptr;
     std::shared_ptr<TextEngine> text_;
     int width_ = 0;
     int height_ = 0;
     int saveDepth_ = 0;
+    uint64_t drawCount_ = 0;
 };
 
 /// Largest layer or off-screen image edge.

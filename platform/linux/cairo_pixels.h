@@ -3,24 +3,13 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-namespace platform::linux_impl {
+#include "platform/pixel_alpha.h"
 
-/// Cairo keeps premultiplied alpha; callers get straight colours.
-inline uint32_t straightArgb(uint32_t premultiplied) {
-    const uint32_t a = premultiplied >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return premultiplied;
-    auto unpremultiply = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    const uint32_t r = unpremultiply((premultiplied >> 16) & 0xFF);
-    const uint32_t g = unpremultiply((premultiplied >> 8) & 0xFF);
-    const uint32_t b = unpremultiply(premultiplied & 0xFF);
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+namespace platform::linux_impl {
 
 /// The straight 0xAARRGGBB pixel at (x, y); 0 outside the surface.
 inline uint32_t surfacePixel(cairo_surface_t* surface, int x, int y) {

@@ -40,6 +40,7 @@ void VectorCanvas::copyFromRaster(const RasterBitmap& bitmap, const RasterRect& 
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_mark_dirty(target->surface());
+    target->noteDrawn();
 }
 
 }  // namespace platform

@@ -7,14 +7,12 @@
 
 #include <xmmintrin.h>
 
+#include "platform/linux/pixel_blend.h"
 #include "platform/linux/pixel_lanes.h"
 
 namespace platform::linux_impl {
 
 namespace {
-
-// How far past the band's edge a pixel centre still gets coverage.
-constexpr float kCoverageReach = 0.5f;
 
 /// One segment of the graph with what the coverage of a pixel by its band needs.
 struct GraphSegment {
@@ -27,73 +25,90 @@ struct GraphSegment {
     float big, small;            ///< the normal's larger and smaller absolute component
 };
 
-/// The share of a pixel's square (centred on 0) whose points lie at most t along a unit normal
-/// with absolute components big ≥ small: the box filter of a half-plane's edge.
-float boxShare(float t, float big, float small) {
-    const float half = 0.5f * (big + small);
-    if (t <= -half) return 0.0f;
-    if (t >= half) return 1.0f;
-    const float flat = 0.5f * (big - small);
-    if (t < -flat) {
-        const float u = t + half;
-        return u * u / (2.0f * big * small);
-    }
-    if (t <= flat) return 0.5f + t / big;
-    const float u = half - t;
-    return 1.0f - u * u / (2.0f * big * small);
-}
-
-/// The exact share of the pixel centred at (px, py) covered by the band of half-width h along
-/// the segment where the pixel lies beside it, or by the round end (as a disc) past its ends.
-float segmentShare(const GraphSegment& s, float px, float py, float h) {
-    const float rx = px - s.ax;
+/// The exact share of the pixels centred at (px, py) covered by the band of half-width h along
+/// the segment where a pixel lies beside it, or by the round end (as a disc) past its ends.
+__m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 rx = _mm_sub_ps(px, _mm_set1_ps(s.ax));
     const float ry = py - s.ay;
-    const float along = (rx * s.dx + ry * s.dy) * s.inverseLengthSquared;
-    if (s.inverseLengthSquared > 0.0f && along >= 0.0f && along <= 1.0f) {
-        const float across = rx * s.nx + ry * s.ny;
-        if (s.small < 1e-4f) {
-            return std::clamp(0.5f + h - across, 0.0f, 1.0f) - std::clamp(0.5f - h - across, 0.0f, 1.0f);
-        }
-        return boxShare(h - across, s.big, s.small) - boxShare(-h - across, s.big, s.small);
-    }
-    const float ex = along < 0.0f || s.inverseLengthSquared == 0.0f ? rx : px - s.bx;
-    const float ey = along < 0.0f || s.inverseLengthSquared == 0.0f ? ry : py - s.by;
-    const float r = std::sqrt(ex * ex + ey * ey);
-    return std::clamp(0.5f + h - r, 0.0f, 1.0f) - std::clamp(0.5f - h - r, 0.0f, 1.0f);
+    const __m128 along = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)),
+                                    _mm_set1_ps(s.inverseLengthSquared));
+    const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
+    // Near level or upright, the band's share is that of its two edges along the axis.
+    const __m128 beside = s.small < 1e-4f ? bandLanes(across, h)
+                                          : bandShare(across, h, boxFilter(_mm_set1_ps(s.big), _mm_set1_ps(s.small)));
+    const bool point = s.inverseLengthSquared == 0.0f;
+    const __m128 before = point ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmplt_ps(along, zero);
+    const __m128 ex = select(before, rx, _mm_sub_ps(px, _mm_set1_ps(s.bx)));
+    const __m128 ey = select(before, _mm_set1_ps(ry), _mm_set1_ps(py - s.by));
+    const __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)));
+    const __m128 end =
+        _mm_sub_ps(clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), r)), clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), r)));
+    if (point) return end;
+    const __m128 alongside = _mm_and_ps(_mm_cmpge_ps(along, zero), _mm_cmple_ps(along, _mm_set1_ps(1.0f)));
+    return select(alongside, beside, end);
 }
 
 // Pens narrower than this take each pixel's exact share from the segments beside it: their edges
-// are near each other, where a pixel's distance to the line says least about its share.
+// are near each other, where a pixel's distance to the line says least about its share. Not those
+// fainter than the opacity below (of 255): the distance's share is within 0.06 of the exact one,
+// which at that opacity moves no channel by a level.
 constexpr float kThinHalfWidth = 1.0f;
+constexpr uint32_t kFaintestExactOpacity = 17;
 
-/// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
-/// (px, firstY + k), four rows at a time; the last group may write up to three cells past count.
-void nearerRows(const GraphSegment& s, float px, float firstY, int count, float* cells) {
-    const __m128 rx = _mm_set1_ps(px - s.ax);
+/// Lowers the squared distances of the four pixels centred at (px, row + 0.5) to their distances
+/// from the segment, for the rows from .. to, four cells a row from `cells` on.
+void nearerColumns(const GraphSegment& s, __m128 px, int from, int to, float* cells) {
+    const __m128 rx = _mm_sub_ps(px, _mm_set1_ps(s.ax));
     const __m128 dx = _mm_set1_ps(s.dx);
     const __m128 dy = _mm_set1_ps(s.dy);
     const __m128 inverse = _mm_set1_ps(s.inverseLengthSquared);
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 step = _mm_set1_ps(4.0f);
     const __m128 rxdx = _mm_mul_ps(rx, dx);
-    __m128 ry = _mm_add_ps(_mm_set1_ps(firstY - s.ay), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
-    for (int k = 0; k < count; k += 4) {
-        const __m128 along =
-            _mm_min_ps(one, _mm_max_ps(zero, _mm_mul_ps(_mm_add_ps(rxdx, _mm_mul_ps(ry, dy)), inverse)));
+    for (int row = from; row <= to; ++row) {
+        const float ry = static_cast<float>(row) + 0.5f - s.ay;
+        const __m128 along = _mm_min_ps(
+            one, _mm_max_ps(zero, _mm_mul_ps(_mm_add_ps(rxdx, _mm_set1_ps(ry * s.dy)), inverse)));
         const __m128 ex = _mm_sub_ps(rx, _mm_mul_ps(along, dx));
-        const __m128 ey = _mm_sub_ps(ry, _mm_mul_ps(along, dy));
+        const __m128 ey = _mm_sub_ps(_mm_set1_ps(ry), _mm_mul_ps(along, dy));
         const __m128 d2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
-        _mm_storeu_ps(cells + k, _mm_min_ps(_mm_loadu_ps(cells + k), d2));
-        ry = _mm_add_ps(ry, step);
+        float* four = cells + 4 * static_cast<ptrdiff_t>(row - from);
+        _mm_storeu_ps(four, _mm_min_ps(_mm_loadu_ps(four), d2));
     }
 }
 
-/// Coverage of a pixel whose centre lies `distance` from the line's middle: the pixel taken as a
-/// unit-wide box across the band's edges, exact for level and upright edges and within 0.06 of
-/// the area share at any slope.
-[[gnu::always_inline]] inline float bandCoverage(float distance, float h) {
-    return std::clamp(0.5f + h - distance, 0.0f, 1.0f) - std::clamp(0.5f - h - distance, 0.0f, 1.0f);
+/// The segments within reach of four adjacent columns: those of all four, and each column's own.
+struct SegmentWindow {
+    size_t first = 0;
+    size_t past = 0;
+    __m128i firstLanes;
+    __m128i pastLanes;
+};
+
+/// A thin pen's coverage of the four pixels centred at (px, py), `distance` from the line: each
+/// pixel's exact share of the band beside the segments of its column's window, the largest of them.
+__m128 thinShares(std::span<const GraphSegment> segments, const SegmentWindow& window, __m128 px, float py,
+                  __m128 distance, float h) {
+    const __m128 reached = _mm_cmplt_ps(distance, _mm_set1_ps(h + kCoverageReach));
+    __m128 coverage = _mm_setzero_ps();
+    if (_mm_movemask_ps(reached) == 0) return coverage;
+    // A segment shares nothing with a pixel whose centre lies more than h + √½ from every point
+    // of it: those whose box widened by h + 1 misses the centre are passed over.
+    const float margin = h + 1.0f;
+    for (size_t i = window.first; i < window.past; ++i) {
+        const GraphSegment& s = segments[i];
+        if (py < std::min(s.ay, s.by) - margin || py > std::max(s.ay, s.by) + margin) continue;
+        const __m128i index = _mm_set1_epi32(static_cast<int32_t>(i));
+        const __m128i own = _mm_andnot_si128(_mm_cmpgt_epi32(window.firstLanes, index),
+                                             _mm_cmpgt_epi32(window.pastLanes, index));
+        const __m128 near = _mm_and_ps(_mm_and_ps(reached, _mm_castsi128_ps(own)),
+                                       _mm_and_ps(_mm_cmpge_ps(px, _mm_set1_ps(s.ax - margin)),
+                                                  _mm_cmple_ps(px, _mm_set1_ps(s.bx + margin))));
+        if (_mm_movemask_ps(near) == 0) continue;
+        coverage = _mm_max_ps(coverage, _mm_and_ps(near, segmentShare(s, px, py, h)));
+    }
+    return coverage;
 }
 
 // The rows the segment's band may touch on the pixel column at px: within `reach` of the
@@ -117,40 +132,6 @@ bool isGraph(std::span<const Point> points) {
     return points.size() >= 2;
 }
 
-// Each of the four 8-bit channels packed in x times a / 255, rounded.
-[[gnu::always_inline]] inline uint32_t scaleChannels(uint32_t x, uint32_t a) {
-    uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-/// A premultiplied colour as a packed ARGB32 pixel.
-uint32_t packed(const PremultipliedColour& c) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
-    const uint32_t a = byte(c.a);
-    // Premultiplied channels never exceed the opacity.
-    return (a << 24) | (std::min(a, byte(c.r)) << 16) | (std::min(a, byte(c.g)) << 8) | std::min(a, byte(c.b));
-}
-
-/// The packed premultiplied source at 8-bit coverage over the pixel.
-[[gnu::always_inline]] inline uint32_t over(uint32_t pixel, uint32_t source, uint32_t coverage) {
-    const uint32_t s = coverage >= 255 ? source : scaleChannels(source, coverage);
-    return s + scaleChannels(pixel, 255 - (s >> 24));
-}
-
-[[gnu::always_inline]] inline uint32_t coverageByte(float coverage) {
-    return static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-/// A colour with straight components as a packed premultiplied pixel (anything not finite as 0).
-uint32_t packedColour(Colour c) {
-    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
-    const float alpha = unit(c.a);
-    return packed({255.0f * alpha, 255.0f * unit(c.r) * alpha, 255.0f * unit(c.g) * alpha, 255.0f * unit(c.b) * alpha});
-}
-
 }  // namespace
 
 bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::span<const GraphPen> pens) {
@@ -159,13 +140,16 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     struct Ink {
         float h;
         uint32_t source;
+        bool exact;  ///< takes exact shares
     };
     std::array<Ink, kMaxGraphPens> inks{};
     float widest = 0.0f;
     for (size_t p = 0; p < pens.size(); ++p) {
         const GraphPen& pen = pens[p];
         if (!(pen.width > 0.0f) || !std::isfinite(pen.width)) return false;
-        inks[p] = Ink{0.5f * pen.width, packedColour(pen.colour)};
+        const uint32_t source = packedColour(pen.colour);
+        const float h = 0.5f * pen.width;
+        inks[p] = Ink{h, source, h < kThinHalfWidth && (source >> 24) >= kFaintestExactOpacity};
         widest = std::max(widest, inks[p].h);
     }
 
@@ -195,132 +179,76 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     const float reachSquared = reach * reach;
     const int firstColumn = std::max(target.clipLeft, static_cast<int>(std::floor(points.front().x - reach)));
     const int lastColumn = std::min(target.clipRight - 1, static_cast<int>(std::ceil(points.back().x + reach)));
-    // Columns are taken a block at a time: the distance of each pixel to the nearest segment is
-    // gathered first, then the pens are blended row by row, so that the image is walked along its
-    // rows and not down its columns, a cache line a step.
-    constexpr int kBlock = 16;
+    // Four columns at a time: the distance of each of their pixels to the nearest segment is
+    // gathered first, a row's four pixels in one vector, then the pens are blended row by row.
     constexpr float kFar = 1e30f;
     const int height = std::max(0, target.clipBottom - target.clipTop);
-    // Squared distance to the nearest segment, a column of the block after another (four spare
-    // rows so that the last group of four rows may run past the clip).
-    thread_local std::vector<float> block;
-    const size_t columnLength = static_cast<size_t>(height) + 4;
-    block.assign(columnLength * kBlock, kFar);
+    // Blending sets every row it reads back to far, so that the next stroke of the same height
+    // finds the rows as new.
+    thread_local std::vector<float> rows;
+    const size_t cellCount = 4 * static_cast<size_t>(height);
+    if (rows.size() != cellCount) rows.assign(cellCount, kFar);
+    auto cellsOf = [&](int row) { return rows.data() + 4 * static_cast<ptrdiff_t>(row - target.clipTop); };
     size_t first = 0;
-    for (int x0 = firstColumn; x0 <= lastColumn; x0 += kBlock) {
-        const int x1 = std::min(lastColumn, x0 + kBlock - 1);
-        // Per column of the block, the rows its segments reached.
-        std::array<int, kBlock> top{};
-        std::array<int, kBlock> bottom{};
-        std::array<size_t, kBlock> windowFirst{};  // the segments within reach of each column
-        std::array<size_t, kBlock> windowPast{};
-        for (int x = x0; x <= x1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const size_t c = static_cast<size_t>(x - x0);
-            top[c] = target.clipBottom;
-            bottom[c] = target.clipTop - 1;
+    for (int x = firstColumn; x <= lastColumn; x += 4) {
+        // The last group may be short of four columns.
+        const int lanes = std::min(4, lastColumn - x + 1);
+        const __m128 pxs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f));
+        // The segments within reach of each column.
+        alignas(16) int32_t firsts[4] = {0, 0, 0, 0};
+        alignas(16) int32_t pasts[4] = {0, 0, 0, 0};
+        for (int k = 0; k < lanes; ++k) {
+            const float px = static_cast<float>(x + k) + 0.5f;
             while (first < segments.size() && segments[first].bx < px - reach) ++first;
-            windowFirst[c] = first;
-            windowPast[c] = first;
-            for (size_t i = first; i < segments.size() && segments[i].ax <= px + reach; ++i) {
-                windowPast[c] = i + 1;
-                const GraphSegment& segment = segments[i];
-                float low = 0.0f;
-                float high = 0.0f;
-                columnRows(segment, px, reach, low, high);
-                const int from = std::max(target.clipTop, static_cast<int>(std::floor(low)));
-                const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(high)));
-                if (from > to) continue;
-                float* cell = &block[c * columnLength + static_cast<size_t>(from - target.clipTop)];
-                const int count = to - from + 1;
-                nearerRows(segment, px, static_cast<float>(from) + 0.5f, count, cell);
-                // The rows written past `to` hold true distances too; they are blended and reset
-                // with the rest (those past the clip are never read).
-                top[c] = std::min(top[c], from);
-                bottom[c] = std::max(bottom[c], std::min(target.clipBottom - 1, from + (count + 3) / 4 * 4 - 1));
-            }
+            size_t past = first;
+            while (past < segments.size() && segments[past].ax <= px + reach) ++past;
+            firsts[k] = static_cast<int32_t>(first);
+            pasts[k] = static_cast<int32_t>(past);
         }
-        // Blended a column at a time: the block's rows of the image stay in the cache meanwhile.
-        for (int x = x0; x <= x1; ++x) {
-            const size_t c = static_cast<size_t>(x - x0);
-            float* nearest = &block[c * columnLength];
-            const float px = static_cast<float>(x) + 0.5f;
-            // A pen's coverage of the pixel centred at (px, py), `distance` from the line.
-            auto penCoverage = [&](size_t p, float py, float distance) {
+        SegmentWindow window;
+        window.first = static_cast<size_t>(firsts[0]);
+        window.past = static_cast<size_t>(pasts[lanes - 1]);
+        window.firstLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(firsts));
+        window.pastLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(pasts));
+        // Each segment of the window over the rows its band may touch on the group's columns
+        // (its band on the first and the last, and so on those between).
+        const float left = static_cast<float>(x) + 0.5f;
+        const float right = static_cast<float>(x + lanes - 1) + 0.5f;
+        int rowTop = target.clipBottom;
+        int rowBottom = target.clipTop - 1;
+        for (size_t i = window.first; i < window.past; ++i) {
+            const GraphSegment& segment = segments[i];
+            float lowLeft = 0.0f;
+            float highLeft = 0.0f;
+            float lowRight = 0.0f;
+            float highRight = 0.0f;
+            columnRows(segment, left, reach, lowLeft, highLeft);
+            columnRows(segment, right, reach, lowRight, highRight);
+            const int from = std::max(target.clipTop, static_cast<int>(std::floor(std::min(lowLeft, lowRight))));
+            const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(std::max(highLeft, highRight))));
+            if (from > to) continue;
+            nearerColumns(segment, pxs, from, to, cellsOf(from));
+            rowTop = std::min(rowTop, from);
+            rowBottom = std::max(rowBottom, to);
+        }
+        for (int row = rowTop; row <= rowBottom; ++row) {
+            float* cells = cellsOf(row);
+            const __m128 d2 = _mm_loadu_ps(cells);
+            _mm_storeu_ps(cells, _mm_set1_ps(kFar));
+            if (_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(reachSquared))) == 0) continue;
+            const __m128 distance = _mm_sqrt_ps(d2);
+            const float py = static_cast<float>(row) + 0.5f;
+            uint32_t* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+            __m128i pixels = loadPixels(line, lanes);
+            for (size_t p = 0; p < pens.size(); ++p) {
                 const float h = inks[p].h;
-                if (distance >= h + kCoverageReach) return 0.0f;
-                if (h >= kThinHalfWidth) return bandCoverage(distance, h);
-                // A segment shares nothing with a pixel whose centre lies more than h + √½ from
-                // every point of it: those whose box widened by h + 1 misses the centre are passed over.
-                const float margin = h + 1.0f;
-                float coverage = 0.0f;
-                for (size_t i = windowFirst[c]; i < windowPast[c] && coverage < 1.0f; ++i) {
-                    const GraphSegment& segment = segments[i];
-                    const bool near = px >= segment.ax - margin && px <= segment.bx + margin &&
-                                      py >= std::min(segment.ay, segment.by) - margin &&
-                                      py <= std::max(segment.ay, segment.by) + margin;
-                    if (near) coverage = std::max(coverage, segmentShare(segment, px, py, h));
-                }
-                return coverage;
-            };
-            auto pixelAt = [&](int row) {
-                return reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
-            };
-            int row = top[c];
-            // Four rows at a time: the wide pens' coverage in lanes, the thin ones' exact share per
-            // pixel, blended in lanes with the scalar blend's rounding.
-            for (; row + 3 <= bottom[c]; row += 4) {
-                float* cells = &nearest[row - target.clipTop];
-                const __m128 d2 = _mm_loadu_ps(cells);
-                _mm_storeu_ps(cells, _mm_set1_ps(kFar));
-                if (_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(reachSquared))) == 0) continue;
-                alignas(16) float distances[4];
-                const __m128 distance = _mm_sqrt_ps(d2);
-                _mm_store_ps(distances, distance);
-                uint32_t* at[4] = {pixelAt(row), pixelAt(row + 1), pixelAt(row + 2), pixelAt(row + 3)};
-                __m128i pixels = _mm_setr_epi32(static_cast<int>(*at[0]), static_cast<int>(*at[1]),
-                                                static_cast<int>(*at[2]), static_cast<int>(*at[3]));
-                for (size_t p = 0; p < pens.size(); ++p) {
-                    __m128 coverage;
-                    if (inks[p].h >= kThinHalfWidth) {
-                        const __m128 h = _mm_set1_ps(inks[p].h);
-                        const __m128 half = _mm_set1_ps(0.5f);
-                        const __m128 zero = _mm_setzero_ps();
-                        const __m128 one = _mm_set1_ps(1.0f);
-                        const __m128 outer = _mm_sub_ps(_mm_add_ps(half, h), distance);
-                        const __m128 inner = _mm_sub_ps(_mm_sub_ps(half, h), distance);
-                        coverage = _mm_sub_ps(_mm_min_ps(_mm_max_ps(outer, zero), one),
-                                              _mm_min_ps(_mm_max_ps(inner, zero), one));
-                    } else {
-                        alignas(16) float shares[4];
-                        for (int k = 0; k < 4; ++k) {
-                            shares[k] = penCoverage(p, static_cast<float>(row + k) + 0.5f, distances[k]);
-                        }
-                        coverage = _mm_load_ps(shares);
-                    }
-                    const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-                    const __m128i bytes =
-                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-                    pixels = overFour(pixels, inks[p].source, bytes);
-                }
-                alignas(16) uint32_t blended[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(blended), pixels);
-                for (int k = 0; k < 4; ++k) *at[k] = blended[k];
+                const __m128 coverage =
+                    inks[p].exact ? thinShares(segments, window, pxs, py, distance, h) : bandLanes(distance, h);
+                const __m128i bytes = _mm_cvttps_epi32(
+                    _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+                pixels = overFour(pixels, inks[p].source, bytes);
             }
-            for (; row <= bottom[c]; ++row) {
-                float& d2 = nearest[row - target.clipTop];
-                if (d2 < reachSquared) {
-                    const float distance = std::sqrt(d2);
-                    uint32_t* at = pixelAt(row);
-                    uint32_t pixel = *at;
-                    for (size_t p = 0; p < pens.size(); ++p) {
-                        const float coverage = penCoverage(p, static_cast<float>(row) + 0.5f, distance);
-                        if (coverage > 0.0f) pixel = over(pixel, inks[p].source, coverageByte(coverage));
-                    }
-                    *at = pixel;
-                }
-                d2 = kFar;
-            }
+            storePixels(line, pixels, lanes);
         }
     }
     return true;
@@ -338,6 +266,9 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
     const int lastRow = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(baseline)) - 1);
     constexpr int kBlock = 16;
     std::array<float, kBlock> graphY{};
+    thread_local std::vector<uint32_t> sources;
+    sources.resize(rowColours.size());
+    std::transform(rowColours.begin(), rowColours.end(), sources.begin(), packed);
     size_t segment = 0;
     for (int x0 = firstColumn; x0 <= lastColumn; x0 += kBlock) {
         const int x1 = std::min(lastColumn, x0 + kBlock - 1);
@@ -361,11 +292,22 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
             crossingCoverage[static_cast<size_t>(x - x0)] = coverageByte(static_cast<float>(row) + 1.0f - y);
         }
         const int firstRow = std::max(target.clipTop, static_cast<int>(std::floor(highest)));
+        const int deepest = *std::max_element(crossing.begin(), crossing.begin() + (x1 - x0 + 1));
         for (int row = firstRow; row <= lastRow; ++row) {
-            const uint32_t source = packed(rowColours[static_cast<size_t>(row - target.clipTop)]);
+            const uint32_t source = sources[static_cast<size_t>(row - target.clipTop)];
             const float bottomShare = std::clamp(baseline - static_cast<float>(row), 0.0f, 1.0f);
             const uint32_t bottom = coverageByte(bottomShare);
             auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+            if (row > deepest && bottom == 255) {
+                // Below every crossing and above the bottom row: the whole run is covered.
+                int x = x0;
+                for (; x + 3 <= x1; x += 4) {
+                    auto* at = reinterpret_cast<__m128i*>(line + x);
+                    _mm_storeu_si128(at, overFourWhole(_mm_loadu_si128(at), source));
+                }
+                for (; x <= x1; ++x) line[x] = over(line[x], source, 255);
+                continue;
+            }
             // Four columns at a time: full coverage below the crossing, its share on it, none above.
             const __m128i rowLanes = _mm_set1_epi32(row);
             const __m128i bottomLanes = _mm_set1_epi32(static_cast<int>(bottom));
@@ -384,7 +326,9 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
                     _mm_or_si128(_mm_and_si128(smaller, wanted), _mm_andnot_si128(smaller, bottomLanes));
                 if (_mm_movemask_epi8(_mm_cmpeq_epi32(coverage, _mm_setzero_si128())) == 0xFFFF) continue;
                 auto* at = reinterpret_cast<__m128i*>(line + x);
-                _mm_storeu_si128(at, overFour(_mm_loadu_si128(at), source, coverage));
+                const bool whole = _mm_movemask_epi8(_mm_cmpeq_epi32(coverage, fullLanes)) == 0xFFFF;
+                _mm_storeu_si128(at, whole ? overFourWhole(_mm_loadu_si128(at), source)
+                                           : overFour(_mm_loadu_si128(at), source, coverage));
             }
             for (; x <= x1; ++x) {
                 const int cross = crossing[static_cast<size_t>(x - x0)];
@@ -392,142 +336,6 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
                 const uint32_t coverage =
                     std::min(row == cross ? crossingCoverage[static_cast<size_t>(x - x0)] : 255u, bottom);
                 if (coverage != 0) line[x] = over(line[x], source, coverage);
-            }
-        }
-    }
-    return true;
-}
-
-bool strokeArc(const PixelTarget& target, Point centre, float radius, float startRadians, float sweepRadians,
-               Colour colour, float width) {
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || !(radius > 0.0f) ||
-        !std::isfinite(startRadians) || !std::isfinite(sweepRadians) || !std::isfinite(width) || !(width > 0.0f) ||
-        target.data == nullptr) {
-        return false;
-    }
-    const uint32_t source = packedColour(colour);
-    if ((source >> 24) == 0 || sweepRadians == 0.0f) return true;
-
-    // A clockwise sweep from `from` to `to` whatever the sign asked.
-    float from = startRadians;
-    float sweep = sweepRadians;
-    if (sweep < 0.0f) {
-        from += sweep;
-        sweep = -sweep;
-    }
-    sweep = std::min(sweep, 6.2831853f);
-    const float fromX = std::cos(from);
-    const float fromY = std::sin(from);
-    const float toX = std::cos(from + sweep);
-    const float toY = std::sin(from + sweep);
-    const bool wide = sweep > 3.14159265f;
-    // Whether the direction (dx, dy) lies within the sweep.
-    auto within = [&](float dx, float dy) {
-        const bool afterStart = fromX * dy - fromY * dx >= 0.0f;
-        const bool beforeEnd = dx * toY - dy * toX >= 0.0f;
-        return wide ? (afterStart || beforeEnd) : (afterStart && beforeEnd);
-    };
-    const Point ends[2] = {{centre.x + radius * fromX, centre.y + radius * fromY},
-                           {centre.x + radius * toX, centre.y + radius * toY}};
-
-    const float h = 0.5f * width;
-    const float outer = radius + h + kCoverageReach;
-    const float inner = std::max(0.0f, radius - h - kCoverageReach);
-    // The arc's box: its ends and whichever of the four extreme points it passes, widened.
-    float boxLeft = std::min(ends[0].x, ends[1].x);
-    float boxRight = std::max(ends[0].x, ends[1].x);
-    float boxTop = std::min(ends[0].y, ends[1].y);
-    float boxBottom = std::max(ends[0].y, ends[1].y);
-    if (within(1.0f, 0.0f)) boxRight = centre.x + radius;
-    if (within(-1.0f, 0.0f)) boxLeft = centre.x - radius;
-    if (within(0.0f, 1.0f)) boxBottom = centre.y + radius;
-    if (within(0.0f, -1.0f)) boxTop = centre.y - radius;
-    const float widen = h + kCoverageReach;
-    const int clipLeft = std::max(target.clipLeft, static_cast<int>(std::floor(boxLeft - widen)));
-    const int clipRight = std::min(target.clipRight - 1, static_cast<int>(std::ceil(boxRight + widen)));
-    const float capReachSquared = widen * widen;
-    const int firstRow =
-        std::max(target.clipTop, static_cast<int>(std::floor(std::max(centre.y - outer, boxTop - widen))));
-    const int lastRow =
-        std::min(target.clipBottom - 1, static_cast<int>(std::ceil(std::min(centre.y + outer, boxBottom + widen))));
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 fromXs = _mm_set1_ps(fromX);
-    const __m128 fromYs = _mm_set1_ps(fromY);
-    const __m128 toXs = _mm_set1_ps(toX);
-    const __m128 toYs = _mm_set1_ps(toY);
-    const __m128 radiusLanes = _mm_set1_ps(radius);
-    const __m128 capReach = _mm_set1_ps(capReachSquared);
-    const __m128 outerEdge = _mm_set1_ps(0.5f + h);
-    const __m128 innerEdge = _mm_set1_ps(0.5f - h);
-    // bandCoverage in lanes.
-    auto bandLanes = [&](__m128 distance) {
-        return _mm_sub_ps(_mm_min_ps(_mm_max_ps(_mm_sub_ps(outerEdge, distance), zero), one),
-                          _mm_min_ps(_mm_max_ps(_mm_sub_ps(innerEdge, distance), zero), one));
-    };
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const float dy = static_cast<float>(row) + 0.5f - centre.y;
-        const float outerSpan = outer * outer - dy * dy;
-        if (outerSpan <= 0.0f) continue;
-        const float reachX = std::sqrt(outerSpan);
-        const float innerSpan = inner * inner - dy * dy;
-        const float holeX = innerSpan > 0.0f ? std::sqrt(innerSpan) : 0.0f;
-        auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
-        const __m128 dyLanes = _mm_set1_ps(dy);
-        const __m128 dyy = _mm_set1_ps(dy * dy);
-        // The ring's left and right runs on this row, or one run when the row misses the hole.
-        const float runs[2][2] = {{centre.x - reachX, holeX > 0.0f ? centre.x - holeX : centre.x + reachX},
-                                  {centre.x + holeX, centre.x + reachX}};
-        const int runCount = holeX > 0.0f ? 2 : 1;
-        for (int r = 0; r < runCount; ++r) {
-            const int left = std::max(clipLeft, static_cast<int>(std::floor(runs[r][0] - 0.5f)));
-            const int right = std::min(clipRight, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
-            // Runs of the two sides never share a pixel: the right one starts past the left one.
-            const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
-            int x = start;
-            // Four pixels at a time, with the same arithmetic as the pixel-by-pixel loop below.
-            for (; x + 3 <= right; x += 4) {
-                const __m128 pxs = _mm_add_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), half);
-                const __m128 dx = _mm_sub_ps(pxs, _mm_set1_ps(centre.x));
-                const __m128 afterStart =
-                    _mm_cmpge_ps(_mm_sub_ps(_mm_mul_ps(fromXs, dyLanes), _mm_mul_ps(fromYs, dx)), zero);
-                const __m128 beforeEnd =
-                    _mm_cmpge_ps(_mm_sub_ps(_mm_mul_ps(dx, toYs), _mm_mul_ps(dyLanes, toXs)), zero);
-                const __m128 inside = wide ? _mm_or_ps(afterStart, beforeEnd) : _mm_and_ps(afterStart, beforeEnd);
-                const __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dyy));
-                const __m128 off = _mm_andnot_ps(signBit, _mm_sub_ps(r, radiusLanes));
-                __m128 coverage = _mm_and_ps(inside, bandLanes(off));
-                for (const Point& end : ends) {
-                    const __m128 ex = _mm_sub_ps(pxs, _mm_set1_ps(end.x));
-                    const __m128 ey = _mm_set1_ps(static_cast<float>(row) + 0.5f - end.y);
-                    const __m128 e2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
-                    const __m128 cap = _mm_and_ps(_mm_cmplt_ps(e2, capReach), bandLanes(_mm_sqrt_ps(e2)));
-                    coverage = _mm_max_ps(coverage, cap);
-                }
-                if (_mm_movemask_ps(_mm_cmpgt_ps(coverage, zero)) == 0) continue;
-                const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, zero), one);
-                const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), half));
-                auto* at = reinterpret_cast<__m128i*>(line + x);
-                _mm_storeu_si128(at, overFour(_mm_loadu_si128(at), source, bytes));
-            }
-            for (; x <= right; ++x) {
-                const float dx = static_cast<float>(x) + 0.5f - centre.x;
-                float coverage = 0.0f;
-                if (within(dx, dy)) {
-                    coverage = bandCoverage(std::fabs(std::sqrt(dx * dx + dy * dy) - radius), h);
-                }
-                if (coverage < 1.0f) {
-                    for (const Point& end : ends) {
-                        const float ex = static_cast<float>(x) + 0.5f - end.x;
-                        const float ey = static_cast<float>(row) + 0.5f - end.y;
-                        const float e2 = ex * ex + ey * ey;
-                        if (e2 < capReachSquared) coverage = std::max(coverage, bandCoverage(std::sqrt(e2), h));
-                    }
-                }
-                if (coverage > 0.0f) line[x] = over(line[x], source, coverageByte(coverage));
             }
         }
     }

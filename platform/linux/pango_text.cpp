@@ -3,40 +3,26 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cstring>
+#include <string>
+
+#include "platform/font_families.h"
 
 namespace platform::linux_impl {
 
 namespace {
 
-constexpr const char* kSansFamilies = "Segoe UI,Open Sans,Noto Sans,DejaVu Sans,Noto Sans Symbols2,sans-serif";
-constexpr const char* kMonoFamilies = "Consolas,Noto Sans Mono,DejaVu Sans Mono,monospace";
-
-// Weights outside what fonts offer would only confuse the font match.
-int clampedWeight(int weight) {
-    if (weight < 100) {
-        return 100;
-    }
-    if (weight > 900) {
-        return 900;
-    }
-    return weight;
-}
-
-// A size that Pango can take: at least a tenth of a pixel, at most a few hundred.
-double clampedSize(float sizePx) {
-    if (!(sizePx >= 0.1f)) {
-        return 0.1;
-    }
-    if (sizePx > 500.0f) {
-        return 500.0;
-    }
-    return sizePx;
+// A family list in fontconfig's form: the names joined by commas, then the generic alias.
+template <size_t N>
+std::string fontconfigList(const std::array<std::string_view, N>& names, std::string_view generic) {
+    std::string list;
+    for (std::string_view name : names) list.append(name).append(",");
+    return list.append(generic);
 }
 
 void appendFormatKey(std::string& key, const TextFormat& format) {
     char head[sizeof(int) + sizeof(float) + 1];
-    const int weight = clampedWeight(format.weight);
-    const float size = static_cast<float>(clampedSize(format.sizePx));
+    const int weight = clampedFontWeight(format.weight);
+    const float size = clampedFontSizePx(format.sizePx);
     std::memcpy(head, &weight, sizeof weight);
     std::memcpy(head + sizeof weight, &size, sizeof size);
     head[sizeof head - 1] = static_cast<char>(format.family);
@@ -46,7 +32,9 @@ void appendFormatKey(std::string& key, const TextFormat& format) {
 }  // namespace
 
 const char* familyList(FontFamily family) {
-    return family == FontFamily::mono ? kMonoFamilies : kSansFamilies;
+    static const std::string sans = fontconfigList(kSansSerifFamilies, "sans-serif");
+    static const std::string mono = fontconfigList(kMonospaceFamilies, "monospace");
+    return family == FontFamily::mono ? mono.c_str() : sans.c_str();
 }
 
 TextEngine::TextEngine() {
@@ -92,10 +80,10 @@ TextEngine::~TextEngine() {
 PangoFontDescription* TextEngine::descriptionFor(const TextFormat& format) {
     PangoFontDescription* description = pango_font_description_from_string("");
     pango_font_description_set_family(description, familyList(format.family));
-    pango_font_description_set_weight(description, static_cast<PangoWeight>(clampedWeight(format.weight)));
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(clampedFontWeight(format.weight)));
     pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
     pango_font_description_set_stretch(description, PANGO_STRETCH_NORMAL);
-    pango_font_description_set_absolute_size(description, clampedSize(format.sizePx) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description, static_cast<double>(clampedFontSizePx(format.sizePx)) * PANGO_SCALE);
     return description;
 }
 

@@ -105,7 +105,8 @@ struct EditorWindow::Impl {
     std::unique_ptr<linux_impl::X11Clipboard> clipboard;  ///< made by the first copy
     Clock::time_point nextTick;
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick
-    linux_impl::PixelArea presentArea;  ///< the part of the frame the paint message changed
+    bool presentLimited = false;           ///< the paint message named the parts it changed
+    linux_impl::PresentAreas presentAreas;  ///< those parts
 
     void threadMain();
     bool setUp();

@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::linux_impl {
@@ -126,27 +127,45 @@ void X11Presenter::release() {
     }
 }
 
+void PresentAreas::add(PixelArea area) {
+    if (area.empty()) return;
+    if (count_ < kCapacity) {
+        areas_[count_++] = area;
+        return;
+    }
+    PixelArea& last = areas_[kCapacity - 1];
+    last = PixelArea{std::min(last.left, area.left), std::min(last.top, area.top), std::max(last.right, area.right),
+                     std::max(last.bottom, area.bottom)};
+}
+
 void X11Presenter::present(Drawable drawable, GC gc) {
     if (image_ != nullptr) present(drawable, gc, PixelArea{0, 0, image_->width, image_->height});
 }
 
-void X11Presenter::present(Drawable drawable, GC gc, PixelArea area) {
+void X11Presenter::present(Drawable drawable, GC gc, PixelArea area) { present(drawable, gc, {&area, 1}); }
+
+void X11Presenter::present(Drawable drawable, GC gc, std::span<const PixelArea> areas) {
     if (surface_ == nullptr || image_ == nullptr) {
         return;
     }
-    area = area.within(image_->width, image_->height);
-    if (area.empty()) {
-        return;
+    bool put = false;
+    for (PixelArea area : areas) {
+        area = area.within(image_->width, image_->height);
+        if (area.empty()) {
+            continue;
+        }
+        if (!put) cairo_surface_flush(surface_);
+        put = true;
+        const auto width = static_cast<unsigned>(area.right - area.left);
+        const auto height = static_cast<unsigned>(area.bottom - area.top);
+        if (shared_) {
+            XShmPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, width, height,
+                         False);
+        } else {
+            XPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, width, height);
+        }
     }
-    cairo_surface_flush(surface_);
-    const auto width = static_cast<unsigned>(area.right - area.left);
-    const auto height = static_cast<unsigned>(area.bottom - area.top);
-    if (shared_) {
-        XShmPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, width, height, False);
-    } else {
-        XPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, width, height);
-    }
-    XSync(display_, False);
+    if (put) XSync(display_, False);
 }
 
 }  // namespace platform::linux_impl

@@ -6,6 +6,10 @@
 #include <X11/extensions/XShm.h>
 #include <cairo.h>
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "platform/linux/x11_error_trap.h"
 
 namespace platform::linux_impl {
@@ -24,6 +28,21 @@ struct PixelArea {
                     bottom > height ? height : bottom};
         return a.empty() ? PixelArea{} : a;
     }
+};
+
+/// The parts of a frame to put on the screen: a few rectangles, in the order given. Empty ones are
+/// left out; one more than fits is merged into the last (a larger area is never wrong to put).
+class PresentAreas {
+public:
+    static constexpr size_t kCapacity = 8;
+
+    void clear() { count_ = 0; }
+    void add(PixelArea area);
+    std::span<const PixelArea> areas() const { return {areas_.data(), count_}; }
+
+private:
+    std::array<PixelArea, kCapacity> areas_{};
+    size_t count_ = 0;
 };
 
 /// A window's back buffer. Thread: the connection's thread.
@@ -48,6 +67,8 @@ public:
     /// has taken it, so the next frame may draw at once. Waits with XSync: the completion event
     /// never comes once the host has destroyed the window.
     void present(Drawable drawable, GC gc, PixelArea area);
+    /// The same for each of the areas, waiting once after the last.
+    void present(Drawable drawable, GC gc, std::span<const PixelArea> areas);
     /// The same for the whole buffer.
     void present(Drawable drawable, GC gc);
 

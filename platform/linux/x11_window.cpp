@@ -85,12 +85,13 @@ bool DoubleClickTracker::press(Time time, int x, int y) {
 
 // --- life -------------------------------------------------------------------------------------
 
-std::unique_ptr<EditorWindow> EditorWindow::open(unsigned long parentWindowId, int width, int height,
+std::unique_ptr<EditorWindow> EditorWindow::open(uintptr_t parentWindowId, int width, int height,
                                                  EditorWindowEvents& events) {
-    if (parentWindowId == 0 || width < 1 || height < 1 || width > kMaxWindowEdge || height > kMaxWindowEdge) {
+    // X window ids are 29-bit resource ids; anything else cannot name a window.
+    if (parentWindowId == 0 || parentWindowId > 0x1FFFFFFFu || width < 1 || height < 1 || width > kMaxWindowEdge || height > kMaxWindowEdge) {
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>(events, parentWindowId, width, height);
+    auto impl = std::make_unique<Impl>(events, static_cast<unsigned long>(parentWindowId), width, height);
     impl->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (impl->wakeFd < 0) {
         return nullptr;
@@ -150,7 +151,7 @@ void EditorWindow::wake() {
     }
 }
 
-unsigned long EditorWindow::nativeWindowId() const { return impl_->windowId.load(std::memory_order_relaxed); }
+uintptr_t EditorWindow::nativeWindowId() const { return impl_->windowId.load(std::memory_order_relaxed); }
 int EditorWindow::width() const { return impl_->width; }
 int EditorWindow::height() const { return impl_->height; }
 
@@ -161,7 +162,8 @@ void EditorWindow::focus() {
 }
 
 void EditorWindow::limitPresent(int left, int top, int right, int bottom) {
-    impl_->presentArea = linux_impl::PixelArea{left, top, right, bottom}.within(impl_->width, impl_->height);
+    impl_->presentLimited = true;
+    impl_->presentAreas.add(linux_impl::PixelArea{left, top, right, bottom}.within(impl_->width, impl_->height));
 }
 
 std::optional<int> EditorWindow::popupMenu(int clientX, int clientY, std::span<const MenuItem> items) {
@@ -404,13 +406,17 @@ void EditorWindow::Impl::deliverDestroy() {
 
 void EditorWindow::Impl::paint() {
     frameCanvas->reset();
-    presentArea = linux_impl::PixelArea{0, 0, width, height};
+    presentLimited = false;
+    presentAreas.clear();
     deliver(WindowMessage{WindowMessageKind::paint}, frameCanvas.get());
     frameCanvas->reset();
-    if (presentArea.empty()) {
+    if (!presentLimited) {
+        presenter.present(window, gc);
+    } else if (presentAreas.areas().empty()) {
         return;  // the frame on the screen is still right
+    } else {
+        presenter.present(window, gc, presentAreas.areas());
     }
-    presenter.present(window, gc, presentArea);
     framePresented = true;
 }
 

@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 
 #include "platform/thread.h"
@@ -268,6 +269,13 @@ bool threadPrepared() {
     // A stack that is committed whole has its one guard page at the very bottom, with too little
     // room below it for the dispatch; ours goes above the guaranteed space from the start.
     rearmStackGuard();
+    // The C++ runtime keeps its per-thread exception state in emulated TLS, made at the first use
+    // on each thread, with a thread record of winpthreads (events, semaphores, a duplicated
+    // handle) for a thread it did not start. Made here, the first language exception caught on
+    // this thread (say, on a host's audio thread) no longer allocates or calls the system.
+    // (Kept: the function is declared pure, so an unused call would be dropped.)
+    volatile int uncaught = std::uncaught_exceptions();
+    (void)uncaught;
     TlsSetValue(g_preparedSlot, reinterpret_cast<void*>(1));
 }
 

@@ -78,6 +78,9 @@ public:
     void strokeArc(platform::Point c, float r, float start, float sweep, const platform::Paint& p, float w) override {
         real_.strokeArc(c, r, start, sweep, p, w);
     }
+    void strokeEllipseRing(platform::Point c, float rx, float ry, const platform::Paint& p, float w) override {
+        real_.strokeEllipseRing(c, rx, ry, p, w);
+    }
     void fillUnderGraph(std::span<const platform::Point> points, float baseline, const platform::Paint& p) override {
         real_.fillUnderGraph(points, baseline, p);
     }

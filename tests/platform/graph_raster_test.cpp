@@ -1,4 +1,4 @@
-// The canvas's fast verbs for graphs and rings draw what the general path verbs draw for the same
+// The canvas's fast verbs for graphs, arcs and rings draw what the general path verbs draw for the same
 // figures, within a few levels at the edges of translucent strokes; they keep to the clip and the
 // transform, and hand what they cannot take (a line that turns back, a rotation) to the paths.
 #include <gtest/gtest.h>
@@ -101,6 +101,30 @@ TEST(GraphRaster, AGraphStrokeDrawsWhatThePathStrokeDraws) {
     }
 }
 
+TEST(GraphRaster, AGraphStrokeDrawsTheSameWhateverWasStrokedBefore) {
+    // The rasteriser keeps its working memory from one stroke to the next. A steep graph to the
+    // image's right edge (its last columns fewer than a block's four), then a gentle one: the
+    // second must come out as it does on its own.
+    std::vector<Point> steep;
+    for (int i = 0; i <= 40; ++i) {
+        steep.push_back({static_cast<float>(7 * i) + 3.0f, i % 2 == 0 ? 20.0f : 180.0f});
+    }
+    steep.back().x = static_cast<float>(kWidth);
+    const std::vector<Point> gentle = wavyGraph();
+    auto draw = [&](const std::vector<std::vector<Point>>& graphs) {
+        auto image = OffscreenImage::create(kWidth, kHeight);
+        image->canvas().clear(platform::colour255(8, 10, 16));
+        for (const auto& graph : graphs) image->canvas().strokeGraph(graph, kPens);
+        return image->pixels();
+    };
+    const std::vector<uint32_t> alone = draw({gentle});
+    auto other = OffscreenImage::create(kWidth, kHeight);
+    other->canvas().strokeGraph(steep, kPens);
+    EXPECT_EQ(draw({gentle}), alone);
+    // And the steep one reached its last column.
+    EXPECT_NE(other->pixel(kWidth - 2, 30), 0u);
+}
+
 TEST(GraphRaster, ARingArcDrawsWhatThePathArcDraws) {
     struct Arc {
         float startDeg, sweepDeg, radius, width;
@@ -120,6 +144,35 @@ TEST(GraphRaster, ARingArcDrawsWhatThePathArcDraws) {
                       }),
                   8)
             << arc.startDeg << "° + " << arc.sweepDeg << "°";
+    }
+}
+
+TEST(GraphRaster, AnEllipseRingDrawsWhatThePathEllipseDraws) {
+    struct Ring {
+        float radiusX, radiusY, width, opacity;
+        int tolerance;
+    };
+    // A ripple's glow and line, a rim and a wide faint ring. The wide ones' coverage comes from
+    // their distance to the curve (within 0.06 of the exact share); the thin ones take the exact
+    // share of a straight band, where the path's scan converter, which samples a pixel at a few
+    // subsample rows, is off by up to 1/30 of the opacity at each near-level edge: two of them in
+    // one pixel, 14 levels at these opacities.
+    const std::vector<Ring> rings{{90.0f, 64.8f, 6.5f, 0.26f, 6},
+                                  {90.0f, 64.8f, 1.55f, 0.78f, 14},
+                                  {70.0f, 70.0f, 2.0f, 0.82f, 14},
+                                  {130.0f, 80.6f, 5.0f, 0.22f, 6},
+                                  {28.0f, 20.2f, 4.0f, 0.3f, 8}};
+    for (const Ring& ring : rings) {
+        const Paint paint = platform::colour255(60, 220, 240, ring.opacity);
+        EXPECT_LE(largestDifference(
+                      [&](VectorCanvas& c) {
+                          c.strokeEllipseRing({150.0f, 100.0f}, ring.radiusX, ring.radiusY, paint, ring.width);
+                      },
+                      [&](VectorCanvas& c) {
+                          c.strokeEllipse({150.0f, 100.0f}, ring.radiusX, ring.radiusY, paint, ring.width);
+                      }),
+                  ring.tolerance)
+            << ring.radiusX << " x " << ring.radiusY << ", " << ring.width << " px";
     }
 }
 
@@ -170,6 +223,9 @@ TEST(GraphRaster, TheFastVerbsKeepToTheClipAndTheTransform) {
             c.strokeArc({100.0f, 100.0f}, 70.0f, 3.5f, 2.4f, platform::colour255(255, 255, 255, 0.5f), 5.0f);
         },
         [&](VectorCanvas& c) { c.fillUnderGraph(graph, 190.0f, platform::colour255(255, 255, 255, 0.5f)); },
+        [&](VectorCanvas& c) {
+            c.strokeEllipseRing({110.0f, 110.0f}, 60.0f, 45.0f, platform::colour255(255, 255, 255, 0.5f), 4.0f);
+        },
     };
     for (size_t d = 0; d < drawings.size(); ++d) {
         auto image = OffscreenImage::create(kWidth, kHeight);
@@ -220,6 +276,27 @@ TEST(GraphRaster, WhatTheFastVerbsCannotTakeIsDrawnAsAPath) {
                       for (const GraphPen& pen : kPens) c.strokePath(asPath(graph), pen.colour, pen.width);
                   }),
               0);
+    // Rings too flat or too small for the distance estimate, and paints not solid.
+    const Paint gradient = Paint::linear({0.0f, 40.0f}, {0.0f, 160.0f},
+                                         {platform::GradientStop{0.0f, platform::colour255(60, 220, 240, 0.6f)},
+                                          platform::GradientStop{1.0f, platform::colour255(60, 220, 240, 0.1f)}});
+    const Paint solid = platform::colour255(60, 220, 240, 0.6f);
+    struct Ring {
+        float radiusX, radiusY, width;
+        const Paint* paint;
+    };
+    for (const Ring& ring : {Ring{120.0f, 40.0f, 3.0f, &solid}, Ring{6.0f, 5.0f, 3.0f, &solid},
+                             Ring{80.0f, 60.0f, 3.0f, &gradient}}) {
+        EXPECT_EQ(largestDifference(
+                      [&](VectorCanvas& c) {
+                          c.strokeEllipseRing({150.0f, 100.0f}, ring.radiusX, ring.radiusY, *ring.paint, ring.width);
+                      },
+                      [&](VectorCanvas& c) {
+                          c.strokeEllipse({150.0f, 100.0f}, ring.radiusX, ring.radiusY, *ring.paint, ring.width);
+                      }),
+                  0)
+            << ring.radiusX << " x " << ring.radiusY;
+    }
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ TEST(RasterContext, ShapesWithoutSmoothingFillWholePixelsInTheirColourOnly) {
     const RasterBrush red = RasterBrush::solid(kRed);
     b.g().fillRectangle(red, 10, 10, 20, 10);
     b.g().fillEllipse(red, 50, 50, 30, 30);
-    b.g().drawLine(RasterPen{kBlue, 1.0f}, 0.0f, 90.5f, 99.0f, 90.5f);
+    // A quarter pixel off the row's centre line, so that a rasteriser rounding pen positions to
+    // whole pixels (Wine's GDI+) puts it on the same row.
+    b.g().drawLine(RasterPen{kBlue, 1.0f}, 0.0f, 90.25f, 99.0f, 90.25f);
     EXPECT_EQ(b.at(10, 10), kRed);
     EXPECT_EQ(b.at(29, 19), kRed);
     EXPECT_EQ(b.at(30, 19), kBlack);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <numbers>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/vector_canvas.h"
 
@@ -361,6 +363,22 @@ TEST(VectorCanvasTest, TextSitsLeftCentredOrRightInItsRectangleAndIsClipped) {
     EXPECT_GE(ink.right, 133) << "and the right edge";
 }
 
+TEST(VectorCanvasTest, TextShowsWhereItsRectangleMeetsTheClipUnderATransform) {
+    auto image = makeImage(300, 60);
+    VectorCanvas& canvas = image->canvas();
+    canvas.clear(kBlack);
+    canvas.save();
+    canvas.translate(100, 0);
+    canvas.clipRect({0, 0, 60, 60});  // device columns 100..160
+    canvas.drawText("HHHHHH", {-60, 10, 20, 50}, platform::textLarge, kWhite, TextAlign::trailing);
+    canvas.drawText("HHHHHH", {60, 10, 140, 50}, platform::textLarge, kWhite, TextAlign::leading);
+    canvas.restore();
+    const InkBox ink = inkOf(*image, {0, 0, 300, 60});
+    ASSERT_FALSE(ink.empty()) << "the part of the first text inside the clip shows";
+    EXPECT_GE(ink.left, 100);
+    EXPECT_LE(ink.right, 119) << "and nothing of the text beside the clip";
+}
+
 TEST(VectorCanvasTest, TextFormatsDifferInSizeAndWeight) {
     auto image = makeImage(10, 10);
     VectorCanvas& canvas = image->canvas();
@@ -429,15 +447,80 @@ TEST(VectorCanvasTest, LayersCompositeWhereTheyAreDrawn) {
     EXPECT_EQ(canvas.createLayer(10, 9000), nullptr);
 }
 
+// After its first composite a layer is composited only where it holds anything (the canvas finds
+// that once); every composite must show exactly what the first showed, and a layer drawn into
+// again, through a canvas reference kept from before, must show its new content.
+TEST(VectorCanvasTest, ALayerCompositedAgainShowsWhatItHoldsAndWhatItIsGivenLater) {
+    auto image = makeImage(300, 200);
+    VectorCanvas& canvas = image->canvas();
+    auto layer = canvas.createLayer(200, 120);
+    ASSERT_NE(layer, nullptr);
+    VectorCanvas& drawing = layer->canvas();
+    drawing.fillRect({0, 0, 70, 120}, kRed);                                          // opaque tiles
+    drawing.fillEllipse({120, 60}, 45, 30, Colour{0.2f, 0.4f, 1.0f, 0.45f});         // translucent ones
+    drawing.drawText("Ab", {150, 90, 200, 120}, platform::textBold, kWhite);          // ink at the corner
+
+    const auto background = [&] {
+        canvas.clear(kBlack);
+        canvas.fillRect({0, 0, 300, 200}, Paint::linear({0, 0}, {300, 0}, {platform::GradientStop{0, kBlue},
+                                                                           platform::GradientStop{1, kWhite}}));
+    };
+    struct Placement {
+        const char* what;
+        Point at;
+        float opacity;
+        Rect clip;
+        Point offset;  // a translation in force
+    };
+    const Placement placements[] = {
+        {"whole", {30, 40}, 1.0f, {0, 0, 300, 200}, {0, 0}},
+        {"translucent", {30, 40}, 0.5f, {0, 0, 300, 200}, {0, 0}},
+        {"clipped and moved", {5, 10}, 1.0f, {50, 45, 170, 150}, {40, 20}},
+        {"beyond the edges", {-60, 120}, 0.8f, {0, 0, 300, 200}, {0, 0}},
+    };
+    for (const Placement& p : placements) {
+        std::vector<uint32_t> first;
+        for (int pass = 0; pass < 3; ++pass) {
+            background();
+            canvas.save();
+            canvas.translate(p.offset.x, p.offset.y);
+            canvas.clipRect(p.clip);
+            canvas.drawLayer(*layer, p.at, p.opacity);
+            canvas.restore();
+            if (pass == 0) {
+                first = image->pixels();
+                continue;
+            }
+            const std::vector<uint32_t> again = image->pixels();
+            int worst = 0;
+            for (size_t i = 0; i < first.size(); ++i) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    worst = std::max(worst, std::abs(static_cast<int>((first[i] >> shift) & 0xFF) -
+                                                     static_cast<int>((again[i] >> shift) & 0xFF)));
+                }
+            }
+            EXPECT_LE(worst, 1) << p.what << ", composite " << pass + 1;
+        }
+    }
+
+    drawing.fillRect({150, 10, 190, 40}, kWhite);  // where the layer was empty
+    for (int pass = 0; pass < 3; ++pass) {
+        canvas.clear(kBlack);
+        canvas.drawLayer(*layer, {0, 0});
+        EXPECT_EQ(image->pixel(170, 25), 0xFFFFFFFFu) << "composite " << pass + 1 << " after the change";
+        EXPECT_EQ(image->pixel(10, 10), 0xFFFF0000u);
+        EXPECT_EQ(image->pixel(250, 150), 0xFF000000u);
+    }
+}
+
 TEST(VectorCanvasTest, WritesAPng) {
     auto image = makeImage(16, 8);
     image->canvas().clear(kRed);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("nimbra_canvas_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(image->writePng(path.string()));
-    std::ifstream file(path, std::ios::binary);
     char signature[8] = {};
-    file.read(signature, sizeof signature);
+    std::ifstream(path, std::ios::binary).read(signature, sizeof signature);  // closed before the removal
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     std::filesystem::remove(path);
     EXPECT_FALSE(image->writePng((std::filesystem::temp_directory_path() / "no/such/dir/x.png").string()));

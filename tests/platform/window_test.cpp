@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -101,6 +102,7 @@ public:
         if (message.kind == Kind::paint && canvas != nullptr) {
             const uint32_t rgb = paintRgb.load();
             canvas->clear(platform::colour255((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+            for (const std::array<int, 4>& r : presentRects()) window.limitPresent(r[0], r[1], r[2], r[3]);
         }
         if (message.kind == Kind::timer && invalidateOnTick.exchange(false)) {
             window.invalidate();
@@ -170,6 +172,16 @@ public:
         });
     }
 
+    /// The rectangles (left, top, right, bottom) each paint names to limitPresent; none: no call.
+    void setPresentRects(std::vector<std::array<int, 4>> rects) {
+        std::lock_guard lock(mutex_);
+        presentRects_ = std::move(rects);
+    }
+    std::vector<std::array<int, 4>> presentRects() {
+        std::lock_guard lock(mutex_);
+        return presentRects_;
+    }
+
     std::optional<std::optional<int>> popupOutcome() {
         std::lock_guard lock(mutex_);
         return popupDone_ ? std::optional<std::optional<int>>(popupResult_) : std::nullopt;
@@ -184,6 +196,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<WindowMessage> messages_;
+    std::vector<std::array<int, 4>> presentRects_;
     bool popupDone_ = false;
     std::optional<int> popupResult_;
 };
@@ -423,6 +436,19 @@ TEST_F(WindowTest, TicksArriveAndPaintsFollowInvalidation) {
     recorder_.paintRgb = 0x00FF00;
     window_->invalidate();
     EXPECT_TRUE(waitForPixel(10, 10, 0x00FF00));
+}
+
+TEST_F(WindowTest, APaintThatNamesTheRectanglesItChangedPutsOnlyThoseOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_TRUE(waitForPixel(600, 400, 0x102030));
+    recorder_.setPresentRects({{10, 10, 60, 40}, {0, 0, 0, 0}, {900, 600, 1000, 700}});
+    recorder_.paintRgb = 0xC08040;
+    window_->invalidate();
+    EXPECT_TRUE(waitForPixel(20, 20, 0xC08040));
+    EXPECT_TRUE(waitForPixel(999, 699, 0xC08040));
+    EXPECT_EQ(windowPixel(600, 400), 0x102030u) << "outside them the last frame stays on the screen";
+    EXPECT_EQ(windowPixel(60, 40), 0x102030u) << "right and bottom edges excluded";
+    EXPECT_EQ(windowPixel(1000, 650), 0x102030u);
 }
 
 TEST_F(WindowTest, PointerInputArrivesAsMessagesWithWindowCoordinates) {

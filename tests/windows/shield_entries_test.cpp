@@ -5,70 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
-#include "host/module_library.h"
 #include "platform/fault_trap.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/whole_file.h"
+#include "tests/windows/faulty_host.h"
+#include "tests/windows/temporary_app_data.h"
 
 using testing_support::StereoBuffers;
 
 namespace {
 
-enum class HostFault { none, accessViolation, divideByZero, cppException, stackOverflow };
-HostFault faultInGetTime = HostFault::none;
-
-[[gnu::noinline]] int recurse(int depth, int limit) {
-    volatile char frame[1024];
-    frame[0] = static_cast<char>(depth);
-    if (depth == limit) return frame[0];
-    return recurse(depth + 1, limit) + frame[0];
-}
-
-VstIntPtr faultyHost(AEffect*, int32_t opcode, int32_t, VstIntPtr, void*, float) {
-    if (opcode != audioMasterGetTime) return 0;
-    volatile int zero = 0;
-    volatile int* volatile nowhere = nullptr;
-    volatile int limit = 1 << 30;
-    switch (faultInGetTime) {
-    case HostFault::none: break;
-    case HostFault::accessViolation: *nowhere = 1; break;
-    case HostFault::divideByZero: return 7 / zero;
-    case HostFault::cppException: throw std::runtime_error("host bug");
-    case HostFault::stackOverflow: return recurse(0, limit);
-    }
-    return 0;
-}
+using faulty_host::HostFault;
+using faulty_host::faultInGetTime;
 
 class ShieldedDllEntries : public ::testing::Test {
 protected:
     void SetUp() override {
-        appData = std::filesystem::temp_directory_path() /
-                  ("nimbraverb-shield-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::remove_all(appData);
-        SetEnvironmentVariableA("APPDATA", appData.string().c_str());
         plugin = testing_support::loadPlugin();
         ASSERT_TRUE(plugin);
-        using EntryProc = AEffect* (*)(audioMasterCallback);
-        auto entry = reinterpret_cast<EntryProc>(host::moduleSymbol(plugin->library(), "VSTPluginMain"));
-        ASSERT_NE(entry, nullptr);
-        effect = entry(faultyHost);
+        effect = faulty_host::makeInstance(plugin->library());
         ASSERT_TRUE(effect);
         effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     }
     void TearDown() override {
         faultInGetTime = HostFault::none;
         if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-        SetEnvironmentVariableA("APPDATA", nullptr);
-        std::filesystem::remove_all(appData);
     }
     std::string log() const {
-        return testing_support::readWhole(appData / "NimbraAudio" / "CrashReports" / "host_shield_log.txt");
+        return testing_support::readWhole(appData.folder() / "NimbraAudio" / "CrashReports" / "host_shield_log.txt");
     }
 
-    std::filesystem::path appData;
+    testing_support::TemporaryAppData appData{"nimbraverb-shield"};
     std::unique_ptr<host::LoadedPlugin> plugin;
     AEffect* effect = nullptr;
 };
