@@ -133,8 +133,9 @@ bool WinHttpExchange::open(const WebAddress& address, const wchar_t* verb, const
         error_ = describe(GetLastError());
         return false;
     }
-    const int connectMs = limits.connectTimeoutMs > 0 ? static_cast<int>(limits.connectTimeoutMs) : 0;
-    const int stallMs = limits.stallTimeoutMs > 0 ? static_cast<int>(limits.stallTimeoutMs) : 0;
+    // -1: no time-out of WinHTTP's own (0 would not mean that for every one of them).
+    const int connectMs = limits.connectTimeoutMs > 0 ? static_cast<int>(limits.connectTimeoutMs) : -1;
+    const int stallMs = limits.stallTimeoutMs > 0 ? static_cast<int>(limits.stallTimeoutMs) : -1;
     WinHttpSetTimeouts(session_, connectMs, connectMs, stallMs, stallMs);
     if (WinHttpSetStatusCallback(session_, onStatus,
                                  WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
