@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/linux/opacity_blend.h"
+
 namespace platform::linux_impl {
 
 namespace {
@@ -26,6 +28,36 @@ TileKind scanTile(const unsigned char* data, int stride, int left, int top, int 
     }
     if (allOpaque) return TileKind::opaque;
     return anyInk ? TileKind::mixed : TileKind::empty;
+}
+
+// The runs at a constant opacity row by row, as pixman's solid-mask OVER would (its mask keeps the
+// alpha's upper byte); false, with nothing drawn, where the wide blend or the pixel layout it
+// needs is missing.
+bool compositeRowsAtOpacity(pixman_image_t* target, pixman_image_t* source, const std::vector<LayerRun>& runs,
+                            int atX, int atY, const DeviceClip& clip, uint8_t opacity) {
+    if (!opacityBlendAvailable() || pixman_image_get_format(target) != PIXMAN_a8r8g8b8 ||
+        pixman_image_get_format(source) != PIXMAN_a8r8g8b8) {
+        return false;
+    }
+    uint32_t* targetPixels = pixman_image_get_data(target);
+    const uint32_t* sourcePixels = pixman_image_get_data(source);
+    const ptrdiff_t targetStride = pixman_image_get_stride(target) / 4;
+    const ptrdiff_t sourceStride = pixman_image_get_stride(source) / 4;
+    const int left = std::max(clip.left, 0);
+    const int top = std::max(clip.top, 0);
+    const int right = std::min(clip.right, pixman_image_get_width(target));
+    const int bottom = std::min(clip.bottom, pixman_image_get_height(target));
+    for (const LayerRun& run : runs) {
+        const int x0 = std::max(left, atX + run.left);
+        const int y0 = std::max(top, atY + run.top);
+        const int x1 = std::min(right, atX + run.right);
+        const int y1 = std::min(bottom, atY + run.bottom);
+        for (int y = y0; y < y1 && x0 < x1; ++y) {
+            overAtOpacity(targetPixels + y * targetStride + x0, sourcePixels + (y - atY) * sourceStride + (x0 - atX),
+                          x1 - x0, opacity);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -73,6 +105,7 @@ void compositeLayerRuns(pixman_image_t* target, pixman_image_t* source, const st
     pixman_image_t* mask = nullptr;
     if (opacity < 1.0) {
         const auto alpha = static_cast<uint16_t>(opacity * 65535.0 + 0.5);
+        if (compositeRowsAtOpacity(target, source, runs, atX, atY, clip, static_cast<uint8_t>(alpha >> 8))) return;
         const pixman_color_t colour{0, 0, 0, alpha};
         mask = pixman_image_create_solid_fill(&colour);
         if (mask == nullptr) return;
