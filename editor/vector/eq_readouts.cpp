@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "editor/vector/draw_ops.h"
 #include "editor/vector/eq_display_tables.h"
@@ -10,6 +11,7 @@
 
 namespace editor::vector {
 
+using platform::Colour;
 using platform::colour255;
 using platform::StrokeStyle;
 using platform::textLabel;
@@ -29,6 +31,42 @@ bool layerShown(const EqDisplayModel& model, EqLayer layer) {
         case EqLayer::spectrum: return model.showSpectrum;
     }
     return false;
+}
+
+// The readout's line changes with the meters nearly every frame, and laying out a new line costs
+// far more than drawing one. Its fixed words and its two numbers each repeat, so each comes laid
+// out from the text cache; placed one after another, ending at the readout's right edge, they
+// stand where the whole line's glyphs would.
+void drawLevelReadout(VectorCanvas& canvas, const EqDisplayModel& model) {
+    const Colour colour = colour255(168, 188, 210, 0.9f);
+    const float tail = meterDb(model.tailMeter);
+    const float out = meterDb(std::max(model.outMeterL, model.outMeterR));
+    if (tail <= -59.5f && out <= -59.5f) {
+        const ReadoutText silent = levelReadoutText(model.tailMeter, model.outMeterL, model.outMeterR);
+        drawTextInRect(canvas, silent.data(), textSmall, kLevelReadoutRect, colour, TextAlign::trailing);
+        return;
+    }
+    std::array<char, 16> tailText{};
+    std::array<char, 16> outText{};
+    std::snprintf(tailText.data(), tailText.size(), "%.1f", tail);
+    std::snprintf(outText.data(), outText.size(), "%.1f", out);
+    const std::array<std::string_view, 5> pieces{"Tail: ", tailText.data(), " dB   Out: ", outText.data(), " dB"};
+    std::array<float, 5> widths{};
+    float width = 0.0f;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        widths[i] = canvas.measureText(pieces[i], textSmall).width;
+        width += widths[i];
+    }
+    // Each piece centred in a box a few pixels wider than itself, so that the box's clip cuts no
+    // ink at the piece's ends.
+    constexpr float kMargin = 4.0f;
+    float x = kLevelReadoutRect.right - width;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        drawTextInRect(canvas, pieces[i], textSmall,
+                       {x - kMargin, kLevelReadoutRect.top, x + widths[i] + kMargin, kLevelReadoutRect.bottom},
+                       colour, TextAlign::centred);
+        x += widths[i];
+    }
 }
 
 }  // namespace
@@ -114,9 +152,7 @@ void drawEqFooter(VectorCanvas& canvas, const EqDisplayModel& model) {
                  on ? toggle.onText : kLayerToggleOffText, 1.0f);
     }
 
-    const ReadoutText levels = levelReadoutText(model.tailMeter, model.outMeterL, model.outMeterR);
-    drawTextInRect(canvas, levels.data(), textSmall, kLevelReadoutRect, colour255(168, 188, 210, 0.9f),
-                   TextAlign::trailing);
+    drawLevelReadout(canvas, model);
 }
 
 }  // namespace editor::vector

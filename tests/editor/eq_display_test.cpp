@@ -276,6 +276,45 @@ TEST(EqDisplayRender, ASilentOutputReadsMinusInfinityInTheFooter) {
     EXPECT_GT(inked, 100);
 }
 
+// The footer draws the readout's words and numbers one after another: they must stand where the
+// whole line's glyphs stand. A glyph's edge may differ by a few levels, as the rasteriser puts
+// glyphs at fractions of a pixel and a piece starts at another fraction than its glyph did within
+// the line; the picture's tolerance holds.
+TEST(EqDisplayRender, TheLevelReadoutLooksLikeItsWholeLine) {
+    struct Meters {
+        float tail, left, right;
+    };
+    for (const Meters& meters : {Meters{0.5f, 0.25f, 0.3f}, Meters{0.0f, 0.1f, 1.0f}, Meters{0.0123f, 0.9f, 0.0f},
+                                 Meters{1.7f, 0.001f, 0.002f}}) {
+        EqDisplayModel m;
+        m.tailMeter = meters.tail;
+        m.outMeterL = meters.left;
+        m.outMeterR = meters.right;
+        auto footer = blankFrame();
+        drawEqFooter(footer->canvas(), m);
+        auto expected = blankFrame();
+        drawTextInRect(expected->canvas(), levelReadoutText(m.tailMeter, m.outMeterL, m.outMeterR).data(),
+                       platform::textSmall, kLevelReadoutRect, platform::colour255(168, 188, 210, 0.9f),
+                       platform::TextAlign::trailing);
+        const std::string text = levelReadoutText(m.tailMeter, m.outMeterL, m.outMeterR).data();
+        int worst = 0;
+        int inked = 0;
+        for (int y = 704; y <= 730; ++y) {
+            for (int x = 944; x < 1170; ++x) {
+                const uint32_t a = footer->pixel(x, y);
+                const uint32_t b = expected->pixel(x, y);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                                     static_cast<int>((b >> shift) & 0xFF)));
+                }
+                inked += alpha(a) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_LE(worst, 12) << text;
+        EXPECT_GT(inked, 100) << text;
+    }
+}
+
 TEST(EqDisplayRender, LayerTogglesShowTheirState) {
     EqDisplayModel m;
     m.showPostCurve = false;
