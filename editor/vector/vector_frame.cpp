@@ -23,6 +23,8 @@ constexpr Rect kAboveDisplayRect{0, 0, 1180, 214};
 constexpr Rect kBelowDisplayRect{0, 670, 1180, 740};
 /// Pixels the window border never touches: a pixel in from the edges and clear of the corners' arcs.
 constexpr Rect kInsideBorderRect{7, 7, 1173, 733};
+/// The rows where the border is its two straight sides, clear of the corners' arcs.
+constexpr Rect kBetweenBorderCornersRect{0, 7, 1180, 733};
 
 bool overlaps(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -109,7 +111,14 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
         drawFooterControls(canvas, model);
         if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
     }
-    if (!contains(kInsideBorderRect, area)) drawWindowBorder(canvas);
+    if (contains(kBetweenBorderCornersRect, area)) {
+        // Only the border's straight sides can lie in the area: the opaque 1-px columns the
+        // stroke gives there, without stroking the whole outline.
+        canvas.fillRect({0.0f, area.top, 1.0f, area.bottom}, kWindowBorderColour);
+        canvas.fillRect({1179.0f, area.top, 1180.0f, area.bottom}, kWindowBorderColour);
+    } else if (!contains(kInsideBorderRect, area)) {
+        drawWindowBorder(canvas);
+    }
     if (overlays && overlays->vault) drawPresetVault(canvas, *overlays->vault);
     canvas.restore();
 }
