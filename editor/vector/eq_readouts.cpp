@@ -33,42 +33,6 @@ bool layerShown(const EqDisplayModel& model, EqLayer layer) {
     return false;
 }
 
-// The readout's line changes with the meters nearly every frame, and laying out a new line costs
-// far more than drawing one. Its fixed words and its two numbers each repeat, so each comes laid
-// out from the text cache; placed one after another, ending at the readout's right edge, they
-// stand where the whole line's glyphs would.
-void drawLevelReadout(VectorCanvas& canvas, const EqDisplayModel& model) {
-    const Colour colour = colour255(168, 188, 210, 0.9f);
-    const float tail = meterDb(model.tailMeter);
-    const float out = meterDb(std::max(model.outMeterL, model.outMeterR));
-    if (tail <= -59.5f && out <= -59.5f) {
-        const ReadoutText silent = levelReadoutText(model.tailMeter, model.outMeterL, model.outMeterR);
-        drawTextInRect(canvas, silent.data(), textSmall, kLevelReadoutRect, colour, TextAlign::trailing);
-        return;
-    }
-    std::array<char, 16> tailText{};
-    std::array<char, 16> outText{};
-    std::snprintf(tailText.data(), tailText.size(), "%.1f", tail);
-    std::snprintf(outText.data(), outText.size(), "%.1f", out);
-    const std::array<std::string_view, 5> pieces{"Tail: ", tailText.data(), " dB   Out: ", outText.data(), " dB"};
-    std::array<float, 5> widths{};
-    float width = 0.0f;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        widths[i] = canvas.measureText(pieces[i], textSmall).width;
-        width += widths[i];
-    }
-    // Each piece centred in a box a few pixels wider than itself, so that the box's clip cuts no
-    // ink at the piece's ends.
-    constexpr float kMargin = 4.0f;
-    float x = kLevelReadoutRect.right - width;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        drawTextInRect(canvas, pieces[i], textSmall,
-                       {x - kMargin, kLevelReadoutRect.top, x + widths[i] + kMargin, kLevelReadoutRect.bottom},
-                       colour, TextAlign::centred);
-        x += widths[i];
-    }
-}
-
 }  // namespace
 
 ReadoutText crosshairText(float freqHz, float gainDb, float multiplierPercent) {
@@ -132,6 +96,42 @@ void drawCrosshair(VectorCanvas& canvas, const EqDisplayModel& model) {
     const ReadoutText text = crosshairText(xToFreq(x), yToGain(y), 100.0f * yToMult(y));
     drawPill(canvas, crosshairPillRect(px, py), 4.0f, colour255(10, 15, 24, 0.88f), colour255(96, 132, 174, 0.55f),
              text.data(), textSmall, colour255(230, 240, 252, 0.96f), 1.0f);
+}
+
+// The readout's line changes with the meters nearly every frame, and laying out a new line costs
+// far more than drawing one. Its fixed words and its two numbers each repeat, so each comes laid
+// out from the text cache; placed one after another, ending at the readout's right edge, they
+// stand where the whole line's glyphs would.
+void drawLevelReadout(VectorCanvas& canvas, const EqDisplayModel& model) {
+    const Colour colour = colour255(168, 188, 210, 0.9f);
+    const float tail = meterDb(model.tailMeter);
+    const float out = meterDb(std::max(model.outMeterL, model.outMeterR));
+    if (tail <= -59.5f && out <= -59.5f) {
+        const ReadoutText silent = levelReadoutText(model.tailMeter, model.outMeterL, model.outMeterR);
+        drawTextInRect(canvas, silent.data(), textSmall, kLevelReadoutRect, colour, TextAlign::trailing);
+        return;
+    }
+    std::array<char, 16> tailText{};
+    std::array<char, 16> outText{};
+    std::snprintf(tailText.data(), tailText.size(), "%.1f", tail);
+    std::snprintf(outText.data(), outText.size(), "%.1f", out);
+    const std::array<std::string_view, 5> pieces{"Tail: ", tailText.data(), " dB   Out: ", outText.data(), " dB"};
+    std::array<float, 5> widths{};
+    float width = 0.0f;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        widths[i] = canvas.measureText(pieces[i], textSmall).width;
+        width += widths[i];
+    }
+    // Each piece centred in a box a few pixels wider than itself, so that the box's clip cuts no
+    // ink at the piece's ends.
+    constexpr float kMargin = 4.0f;
+    float x = kLevelReadoutRect.right - width;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        drawTextInRect(canvas, pieces[i], textSmall,
+                       {x - kMargin, kLevelReadoutRect.top, x + widths[i] + kMargin, kLevelReadoutRect.bottom},
+                       colour, TextAlign::centred);
+        x += widths[i];
+    }
 }
 
 void drawEqFooter(VectorCanvas& canvas, const EqDisplayModel& model) {

@@ -33,6 +33,9 @@ void drawAxisLabels(platform::VectorCanvas& canvas);
 /// dragged.
 void drawCrosshair(platform::VectorCanvas& canvas, const EqDisplayModel& model);
 
+/// The level readout in kLevelReadoutRect, as drawEqFooter draws it.
+void drawLevelReadout(platform::VectorCanvas& canvas, const EqDisplayModel& model);
+
 /// The footer's frequency labels and rules, the "Analyzer:" toggles and the level readout. Drawn
 /// over the footer band, after the footer controls.
 void drawEqFooter(platform::VectorCanvas& canvas, const EqDisplayModel& model);

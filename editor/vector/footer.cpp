@@ -91,8 +91,10 @@ bool advancedSettingsChanged(const FrameModel& m) {
            std::fabs(m.modRate - 1.0f) > 0.03f;
 }
 
+void drawFooterBand(VectorCanvas& canvas) { canvas.fillRect(kFooterBandRect, colour255(8, 11, 18, 1.0f)); }
+
 void drawFooterControls(VectorCanvas& canvas, const FrameModel& model) {
-    canvas.fillRect(kFooterBandRect, colour255(8, 11, 18, 1.0f));
+    drawFooterBand(canvas);
     drawThemeButton(canvas, model);
     for (const FooterSliderEntry& slider : kFooterSliderTable) drawFooterSlider(canvas, slider, model);
     drawAdvancedButton(canvas, model);

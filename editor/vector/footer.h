@@ -19,4 +19,7 @@ bool advancedSettingsChanged(const FrameModel& model);
 /// The footer band with the theme button, the three footer sliders and the ADVANCED button.
 void drawFooterControls(platform::VectorCanvas& canvas, const FrameModel& model);
 
+/// The footer band's opaque ground, the first thing drawFooterControls draws.
+void drawFooterBand(platform::VectorCanvas& canvas);
+
 }  // namespace editor::vector

@@ -108,8 +108,14 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
         drawAdvancedPanel(canvas, model, layers.advancedPanel);
     }
     if (overlaps(area, kFooterBandRect)) {
-        drawFooterControls(canvas, model);
-        if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
+        if (contains(kLevelReadoutRect, area) && overlays && overlays->eqDisplay) {
+            // Nothing of the footer but its ground and the readout lies in the readout's rectangle.
+            drawFooterBand(canvas);
+            drawLevelReadout(canvas, *overlays->eqDisplay);
+        } else {
+            drawFooterControls(canvas, model);
+            if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
+        }
     }
     if (contains(kBetweenBorderCornersRect, area)) {
         // Only the border's straight sides can lie in the area: the opaque 1-px columns the
