@@ -99,9 +99,10 @@ void drawCrosshair(VectorCanvas& canvas, const EqDisplayModel& model) {
 }
 
 // The readout's line changes with the meters nearly every frame, and laying out a new line costs
-// far more than drawing one. Its fixed words and its two numbers each repeat, so each comes laid
-// out from the text cache; placed one after another, ending at the readout's right edge, they
-// stand where the whole line's glyphs would.
+// far more than drawing one. It is drawn as its fixed words and its numbers' characters, each of
+// which repeats and so comes laid out from the text cache (a number's digits have no kerning):
+// placed one after another, ending at the readout's right edge, they stand where the whole line's
+// glyphs would.
 void drawLevelReadout(VectorCanvas& canvas, const EqDisplayModel& model) {
     const Colour colour = colour255(168, 188, 210, 0.9f);
     const float tail = meterDb(model.tailMeter);
@@ -113,12 +114,23 @@ void drawLevelReadout(VectorCanvas& canvas, const EqDisplayModel& model) {
     }
     std::array<char, 16> tailText{};
     std::array<char, 16> outText{};
-    std::snprintf(tailText.data(), tailText.size(), "%.1f", tail);
-    std::snprintf(outText.data(), outText.size(), "%.1f", out);
-    const std::array<std::string_view, 5> pieces{"Tail: ", tailText.data(), " dB   Out: ", outText.data(), " dB"};
-    std::array<float, 5> widths{};
+    const auto tailLength = static_cast<size_t>(std::snprintf(tailText.data(), tailText.size(), "%.1f", tail));
+    const auto outLength = static_cast<size_t>(std::snprintf(outText.data(), outText.size(), "%.1f", out));
+
+    std::array<std::string_view, 40> pieces{};
+    size_t count = 0;
+    const auto addNumber = [&](const std::array<char, 16>& text, size_t length) {
+        for (size_t i = 0; i < std::min(length, text.size() - 1); ++i) pieces[count++] = {&text[i], 1};
+    };
+    pieces[count++] = "Tail: ";
+    addNumber(tailText, tailLength);
+    pieces[count++] = " dB   Out: ";
+    addNumber(outText, outLength);
+    pieces[count++] = " dB";
+
+    std::array<float, 40> widths{};
     float width = 0.0f;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         widths[i] = canvas.measureText(pieces[i], textSmall).width;
         width += widths[i];
     }
@@ -126,7 +138,7 @@ void drawLevelReadout(VectorCanvas& canvas, const EqDisplayModel& model) {
     // ink at the piece's ends.
     constexpr float kMargin = 4.0f;
     float x = kLevelReadoutRect.right - width;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         drawTextInRect(canvas, pieces[i], textSmall,
                        {x - kMargin, kLevelReadoutRect.top, x + widths[i] + kMargin, kLevelReadoutRect.bottom},
                        colour, TextAlign::centred);
