@@ -17,9 +17,12 @@ using platform::textSmall;
 
 namespace {
 
+constexpr Rect kThemeButtonRect{16, 704, 176, 730};
+constexpr Rect kAdvancedButtonRect{576, 702, 682, 732};
+
 void drawThemeButton(VectorCanvas& canvas, const FrameModel& model) {
     const ThemeAccents& accents = kThemeAccents[static_cast<size_t>(themeIndex(model.theme))];
-    drawPill(canvas, {16, 704, 176, 730}, 5.0f, accents.themeButtonFill,
+    drawPill(canvas, kThemeButtonRect, 5.0f, accents.themeButtonFill,
              model.hoverThemeButton ? accents.themeButtonBorderHovered : accents.themeButtonBorder,
              accents.themeButtonLabel, textSmall, accents.themeButtonText, model.hoverThemeButton ? 1.4f : 1.0f);
 }
@@ -66,7 +69,7 @@ void drawFooterSlider(VectorCanvas& canvas, const FooterSliderEntry& slider, con
 }
 
 void drawAdvancedButton(VectorCanvas& canvas, const FrameModel& model) {
-    const Rect rect{576, 702, 682, 732};
+    const Rect& rect = kAdvancedButtonRect;
     if (model.advancedOpen) {
         drawPill(canvas, rect, 5.0f, colour255(48, 34, 14, 0.96f), colour255(246, 184, 72, 0.95f), "ADVANCED",
                  textSmall, colour255(255, 228, 162, 1.0f), 1.35f);
@@ -94,10 +97,21 @@ bool advancedSettingsChanged(const FrameModel& m) {
 void drawFooterBand(VectorCanvas& canvas) { canvas.fillRect(kFooterBandRect, colour255(8, 11, 18, 1.0f)); }
 
 void drawFooterControls(VectorCanvas& canvas, const FrameModel& model) {
+    drawFooterControls(canvas, model, kFooterBandRect);
+}
+
+void drawFooterControls(VectorCanvas& canvas, const FrameModel& model, const Rect& area) {
+    // A control's outline reaches less than its widest border (1.5 px) beyond its rectangle.
+    const auto near = [&](const Rect& r) {
+        return r.left - 2.0f < area.right && area.left < r.right + 2.0f && r.top - 2.0f < area.bottom &&
+               area.top < r.bottom + 2.0f;
+    };
     drawFooterBand(canvas);
-    drawThemeButton(canvas, model);
-    for (const FooterSliderEntry& slider : kFooterSliderTable) drawFooterSlider(canvas, slider, model);
-    drawAdvancedButton(canvas, model);
+    if (near(kThemeButtonRect)) drawThemeButton(canvas, model);
+    for (const FooterSliderEntry& slider : kFooterSliderTable) {
+        if (near(slider.rect)) drawFooterSlider(canvas, slider, model);
+    }
+    if (near(kAdvancedButtonRect)) drawAdvancedButton(canvas, model);
 }
 
 }  // namespace editor::vector

@@ -19,6 +19,9 @@ bool advancedSettingsChanged(const FrameModel& model);
 /// The footer band with the theme button, the three footer sliders and the ADVANCED button.
 void drawFooterControls(platform::VectorCanvas& canvas, const FrameModel& model);
 
+/// As drawFooterControls, leaving out the controls that lie wholly outside the area.
+void drawFooterControls(platform::VectorCanvas& canvas, const FrameModel& model, const platform::Rect& area);
+
 /// The footer band's opaque ground, the first thing drawFooterControls draws.
 void drawFooterBand(platform::VectorCanvas& canvas);
 

@@ -113,7 +113,7 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
             drawFooterBand(canvas);
             drawLevelReadout(canvas, *overlays->eqDisplay);
         } else {
-            drawFooterControls(canvas, model);
+            drawFooterControls(canvas, model, area);
             if (overlays && overlays->eqDisplay) drawEqFooter(canvas, *overlays->eqDisplay);
         }
     }
