@@ -53,8 +53,8 @@ std::span<const ColumnRun> ringRuns(float centreX, float reachX, float holeX, in
 
 bool strokeArc(const PixelTarget& target, Point centre, float radius, float startRadians, float sweepRadians,
                Colour colour, float width) {
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || !(radius > 0.0f) ||
-        !std::isfinite(startRadians) || !std::isfinite(sweepRadians) || !std::isfinite(width) || !(width > 0.0f) ||
+    if (!inRasterRange(centre.x) || !inRasterRange(centre.y) || !inRasterRange(radius) || !(radius > 0.0f) ||
+        !std::isfinite(startRadians) || !std::isfinite(sweepRadians) || !inRasterRange(width) || !(width > 0.0f) ||
         target.data == nullptr) {
         return false;
     }
@@ -183,8 +183,8 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
 }
 
 bool strokeEllipse(const PixelTarget& target, Point centre, float radiusX, float radiusY, Colour colour, float width) {
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radiusX) || !std::isfinite(radiusY) ||
-        !std::isfinite(width) || !(width > 0.0f) || target.data == nullptr) {
+    if (!inRasterRange(centre.x) || !inRasterRange(centre.y) || !inRasterRange(radiusX) || !inRasterRange(radiusY) ||
+        !inRasterRange(width) || !(width > 0.0f) || target.data == nullptr) {
         return false;
     }
     const float h = 0.5f * width;
