@@ -1,6 +1,6 @@
 #include "platform/linux/cairo_canvas.h"
 
-#include "platform/arc_geometry.h"
+#include "platform/path_geometry.h"
 #include "platform/linux/graph_raster.h"
 #include "platform/linux/layer_tiles.h"
 #include "platform/linux/ring_raster.h"
@@ -98,20 +98,6 @@ void appendArc(cairo_t* cr, const Path::Segment& segment) {
     cairo_line_to(cr, segment.to.x, segment.to.y);
 }
 
-bool segmentFinite(const Path::Segment& segment) {
-    switch (segment.verb) {
-        case Path::Verb::close:
-            return true;
-        case Path::Verb::cubicTo:
-            return finite(segment.to) && finite(segment.control1) && finite(segment.control2);
-        case Path::Verb::arcTo:
-            return finite(segment.to) && finite(segment.radiusX) && finite(segment.radiusY);
-        case Path::Verb::moveTo:
-        case Path::Verb::lineTo:
-            return finite(segment.to);
-    }
-    return false;
-}
 
 }  // namespace
 
