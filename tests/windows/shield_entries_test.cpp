@@ -104,16 +104,15 @@ TEST_F(ShieldedDllEntries, DispatcherFaultOnAnInaccessiblePageAnswersZero) {
     EXPECT_STREQ(name, "NimbraVerb");
 }
 
-TEST_F(ShieldedDllEntries, TheEditorReportsItsSizeAndOpensAndClosesWithoutAFault) {
+TEST_F(ShieldedDllEntries, AnEditorForAHandleThatIsNoWindowFailsCleanlyAndTheSizeIsReported) {
     ERect* rect = nullptr;
     EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, 1180);
     EXPECT_EQ(rect->bottom - rect->top, 740);
-    // The editor's own suite (tests/windows/gui) checks the window; here only the shield's side.
-    effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(GetDesktopWindow()), 0.0f);
+    EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x7FFF1234}), 0.0f), 0);
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(log(), "");
+    EXPECT_EQ(log(), "");  // a clean failure, not a fault
 }
 
 }  // namespace

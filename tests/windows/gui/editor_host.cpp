@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "tests/support/wait_until.h"
+#include "tests/windows/canvas/dib_section.h"
 
 namespace windows_gui_test {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const wchar_t* kHostClass = L"NimbraTestHostWindow";
 constexpr UINT_PTR kTickTimer = 7;
+// Posted behind the test's messages; wParam counts the rounds still to go.
+constexpr UINT kSettle = WM_APP + 1;
 
 LPARAM point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -49,6 +52,14 @@ HostWindow::~HostWindow() {
 
 LRESULT CALLBACK HostWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* host = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (host != nullptr && message == kSettle) {
+        if (wParam == 0) {
+            host->settled_ = true;
+        } else {
+            PostMessageW(window, kSettle, wParam - 1, 0);
+        }
+        return 0;
+    }
     if (host != nullptr && message == WM_TIMER && wParam == kTickTimer) {
         if (host->onTick) {
             // A tick may clear or replace the function it runs in.
@@ -60,16 +71,22 @@ LRESULT CALLBACK HostWindow::procedure(HWND window, UINT message, WPARAM wParam,
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+bool HostWindow::settle() {
+    settled_ = false;
+    PostMessageW(window_, kSettle, 1, 0);
+    return pumpUntil([this] { return settled_; });
+}
+
 bool pumpUntil(const std::function<bool()>& condition) {
     const auto limit = std::chrono::steady_clock::now() + testing_support::kPatience;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit) return condition();
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
+            continue;
         }
-        if (condition()) return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     return true;
@@ -98,30 +115,14 @@ HWND threadWindowOfClass(const wchar_t* className) {
 
 std::vector<uint32_t> printedFrame(HWND editor) {
     std::vector<uint32_t> pixels;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kEditorWidth;
-    info.bmiHeader.biHeight = -kEditorHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr && bits != nullptr) {
-        HGDIOBJ previous = SelectObject(dc, bitmap);
-        if (SendMessageW(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT) != 0) {
-            GdiFlush();
-            const auto* from = static_cast<const uint32_t*>(bits);
-            pixels.assign(from, from + kEditorWidth * kEditorHeight);
-            for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
-        }
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
+    canvas_test::DibSection copy(kEditorWidth, kEditorHeight);
+    if (copy.pixels() == nullptr ||
+        SendMessageW(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(copy.dc()), PRF_CLIENT) == 0) {
+        return pixels;
     }
-    DeleteDC(dc);
+    GdiFlush();
+    pixels.assign(copy.pixels(), copy.pixels() + kEditorWidth * kEditorHeight);
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
     return pixels;
 }
 

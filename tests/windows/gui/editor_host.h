@@ -27,6 +27,9 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     HWND handle() const { return window_; }
+    /// Runs the loop until what was posted so far has been handled, and what that posted in
+    /// turn (the characters TranslateMessage makes of posted keys).
+    bool settle();
     /// Runs on the host's timer, also from inside the plug-in's modal loops; cleared by setting
     /// an empty function.
     std::function<void()> onTick;
@@ -34,6 +37,7 @@ public:
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND window_ = nullptr;
+    bool settled_ = false;
 };
 
 /// Runs the host's message loop (translate, dispatch) until `condition` holds or the patience

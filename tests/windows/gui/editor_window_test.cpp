@@ -42,6 +42,9 @@ protected:
     void SetUp() override {
         home_ = freshFolder();
         SetEnvironmentVariableW(L"APPDATA", home_.wstring().c_str());
+        // The update check asks this machine only: a port where nothing listens.
+        std::filesystem::create_directories(home_ / "NimbraAudio");
+        std::ofstream(home_ / "NimbraAudio" / "release_url.txt") << "http://127.0.0.1:1/releases\n";
         SetEnvironmentVariableW(L"NIMBRA_RENDERER", L"raster");
         plugin_ = testing_support::loadPlugin();
         ASSERT_TRUE(plugin_);
@@ -59,7 +62,7 @@ protected:
     bool openEditor() { return plugin_->dispatch(effEditOpen, 0, 0, host_.handle()) == 1; }
     HWND editor() const { return editorChild(host_.handle()); }
 
-    /// The editor's first frame; skips the test when this build draws no raster frame yet.
+    /// Whether the editor shows a frame (printing it paints the first one when none was yet).
     bool rasterFrameDrawn() {
         const HWND child = editor();
         return child != nullptr && anyLit(printedFrame(child));
@@ -99,7 +102,7 @@ TEST_F(EditorUnderWine, OpensAChildOfTheHostThatShowsItsFrameAndClosesAndReopens
     GetClientRect(child, &client);
     EXPECT_EQ(client.right, kEditorWidth);
     EXPECT_EQ(client.bottom, kEditorHeight);
-    if (!rasterFrameDrawn()) GTEST_SKIP() << "this build has no raster drawing context";
+    ASSERT_TRUE(rasterFrameDrawn());
 
     // What WM_PAINT put on the screen is the back buffer's frame (but the rounded corners).
     const std::vector<uint32_t> frame = printedFrame(child);
@@ -137,10 +140,14 @@ TEST_F(EditorUnderWine, OpensAChildOfTheHostThatShowsItsFrameAndClosesAndReopens
 
 TEST_F(EditorUnderWine, AClickTypedDigitsAndTheWheelReachTheControls) {
     ASSERT_TRUE(openEditor());
-    if (!rasterFrameDrawn()) GTEST_SKIP() << "this build has no raster drawing context";
+    ASSERT_TRUE(rasterFrameDrawn());
     // A press on PRE-DELAY makes it the control that typed digits go to.
     postClick(editor(), kPredelayKnob.x, kPredelayKnob.y);
-    for (UINT key : {UINT{'2'}, UINT{'5'}, UINT{'0'}, UINT{VK_RETURN}}) postKey(editor(), key);
+    for (UINT key : {UINT{'2'}, UINT{'5'}, UINT{'0'}, UINT{VK_RETURN}}) {
+        // One key at a time, as typed: its character comes before the next key.
+        postKey(editor(), key);
+        ASSERT_TRUE(host_.settle());
+    }
     EXPECT_TRUE(pumpUntil([&] { return std::fabs(plugin_->getParameter(kPredelay) - 0.5f) < 1e-4f; }))
         << plugin_->getParameter(kPredelay);
 
@@ -199,13 +206,11 @@ TEST_P(ClosingFromInside, TheReportMessageBoxEndsAndTheEditorIsTornDown) {
 
 TEST_P(ClosingFromInside, TheUpdatePanelEndsAndTheEditorIsTornDown) {
     closeFromInsideModal(
-        kUpdateBadge,
-        [] {
-            // The panel, or the message box that stands in for it when it cannot be made.
-            return threadWindowOfClass(L"NimbraUpdatePanelModalCls") != nullptr ||
-                   threadWindowOfClass(L"#32770") != nullptr;
-        },
-        [&] { close(); });
+        kUpdateBadge, [] { return threadWindowOfClass(L"NimbraUpdatePanelModalCls") != nullptr; },
+        [&] {
+            EXPECT_EQ(threadWindowOfClass(L"#32770"), nullptr) << "the panel, not the box that stands in for it";
+            close();
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ClosingFromInside,
