@@ -4,7 +4,8 @@
 # analyzer on, as it starts), and after a settling second the thread's user and system time over
 # the run are read from /proc/PID/task/*/stat, as a share of one core. On a busy machine a thread
 # that waits for a core paints fewer frames and so shows a smaller share: the time it spent
-# ready but waiting (from schedstat) is printed too, and should be small for a fair figure.
+# ready but waiting (from schedstat) is printed too, and should be small for a fair figure, with
+# the machine's load average (one minute) before and after the run.
 #
 #   bench/editor_cpu_bench.sh <nimbraverb> [seconds] [playing|idle] [IN.wav]
 #
@@ -108,6 +109,7 @@ sleep 1
 ticks() { sed 's/.*) //' "$1/stat" | awk '{ print $12 + $13 }'; }
 hz=$(getconf CLK_TCK)
 waited() { awk '{ print $2 }' "$1/schedstat"; }
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 editor_before=$(ticks "$editor_task")
 wait_before=$(waited "$editor_task")
 process_before=$(ticks "/proc/$host_pid")
@@ -117,11 +119,13 @@ editor_after=$(ticks "$editor_task")
 wait_after=$(waited "$editor_task")
 process_after=$(ticks "/proc/$host_pid")
 end=$(date +%s.%N)
+load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 awk -v e=$((editor_after - editor_before)) -v p=$((process_after - process_before)) -v hz="$hz" \
-    -v w=$((wait_after - wait_before)) -v s="$start" -v t="$end" -v mode="$mode" 'BEGIN {
+    -v w=$((wait_after - wait_before)) -v s="$start" -v t="$end" -v mode="$mode" \
+    -v l1="$load_before" -v l2="$load_after" 'BEGIN {
         wall = t - s
         printf "editor window, %s, %.1f s: painting thread %.1f %% of a core (whole host tool %.1f %%)",
             mode, wall, 100 * e / hz / wall, 100 * p / hz / wall
-        printf ", waited for a core %.1f %% of the time\n", 100 * w / 1e9 / wall
+        printf ", waited for a core %.1f %% of the time, machine load %s -> %s\n", 100 * w / 1e9 / wall, l1, l2
     }'

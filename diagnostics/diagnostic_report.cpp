@@ -1,5 +1,7 @@
 #include "diagnostics/diagnostic_report.h"
 
+#include <filesystem>
+
 #include "diagnostics/cooldown.h"
 #include "diagnostics/machine_identifier.h"
 #include "diagnostics/relay_address.h"
@@ -9,6 +11,7 @@
 #include "diagnostics/text_cuts.h"
 #include "platform/files.h"
 #include "platform/home.h"
+#include "platform/install_places.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -67,12 +70,18 @@ void openReportsFolder(const ReportOutcome& outcome, const std::string& develope
 
 }  // namespace
 
-std::string pathForDisplay(const std::string& path, const std::string& home) {
-    if (home.empty() || home == "/" || !path.starts_with(home) || path.size() <= home.size() ||
-        path[home.size()] != '/') {
+std::string displayedPath(const std::string& path) {
+    const platform::ShortFolder shortFolder = platform::shortFolderForDisplay();
+    return pathForDisplay(path, shortFolder.folder, shortFolder.name);
+}
+
+std::string pathForDisplay(const std::string& path, const std::string& folder, const std::string& shortName) {
+    const std::string_view separators = platform::pathSeparators();
+    if (folder.empty() || folder.find_first_not_of(separators) == std::string::npos || !path.starts_with(folder) ||
+        path.size() <= folder.size() || separators.find(path[folder.size()]) == std::string_view::npos) {
         return path;
     }
-    return "~" + path.substr(home.size());
+    return shortName + path.substr(folder.size());
 }
 
 ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view productName,
@@ -106,7 +115,8 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     facts.shieldLog = readShieldLogTail();
     facts.shieldLogEscaped = jsonEscape(facts.shieldLog);
     const std::string reportName = "reports/" + facts.reportId + ".json";
-    facts.reportPath = folder.empty() ? reportName : folder + "/" + reportName;
+    // Written the system's way, as the user copies it from the summary.
+    facts.reportPath = std::filesystem::path(folder.empty() ? reportName : folder + "/" + reportName).make_preferred().string();
     if (!folder.empty()) {
         outcome.reportSaved = writeText(facts.reportPath, reportJson(facts));
         const std::string row = logRow(facts);
@@ -124,7 +134,7 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     // The box never points at a report that is not there.
     const std::string savedTo = !outcome.reportSaved ? std::string(kReportNotSaved)
                                 : developer          ? "feedback_inbox/" + reportName
-                                                     : pathForDisplay(facts.reportPath, platform::homeFolder());
+                                                     : displayedPath(facts.reportPath);
     outcome.message = messageText(outcome.variant, status, facts.reportId, savedTo, outcome.clipboardSet);
     outcome.answeredYes = editor.askYesNo(kMessageBoxTitle, outcome.message);
     if (outcome.answeredYes) openReportsFolder(outcome, developerFolder);

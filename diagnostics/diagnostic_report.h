@@ -47,7 +47,12 @@ struct ReportOutcome {
 ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view productName,
                                     std::string_view productVersion, std::string_view stateText);
 
-/// `path` as the user reads it: "~/" in place of the home folder when it lies under it.
-std::string pathForDisplay(const std::string& path, const std::string& home);
+/// `path` as the user reads it: `shortName` in place of `folder` when it lies under it ("~" for the
+/// home folder, "%APPDATA%" for the application-data folder).
+std::string pathForDisplay(const std::string& path, const std::string& folder, const std::string& shortName);
+
+/// `path` as the report's message box shows it: with this system's short folder name
+/// (platform::shortFolderForDisplay).
+std::string displayedPath(const std::string& path);
 
 }  // namespace diagnostics

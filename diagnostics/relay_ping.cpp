@@ -6,6 +6,7 @@
 
 #include "diagnostics/relay_address.h"
 #include "platform/http.h"
+#include "platform/module_pin.h"
 
 namespace diagnostics {
 
@@ -41,9 +42,9 @@ void runPingWorker(const PingRecord& record) {
 }
 
 bool startPingWorker(PingRecord record) {
-    // The plug-in's module is linked with -z nodelete, so it stays mapped until the process ends
-    // and a worker still running after the host unloads the plug-in never loses its code: there
-    // is no module reference to take and release here.
+    // The worker may outlive the instance and the host's hold on the plug-in: the module stays
+    // loaded until the process ends, so the worker never loses its code.
+    platform::pinOwnModule();
     try {
         std::thread([record = std::move(record)] {
             try {

@@ -254,7 +254,8 @@ public:
     /// round style once per pen, each over the one before: what strokePath draws for the same
     /// figure, for a canvas free to rasterise such lines faster. Edge pixels of a wide pen may
     /// differ by up to 0.06 of its opacity along the line and 0.2 at sharp corners, so wide pens
-    /// are meant to be translucent; a pen under 2 px takes exact shares but at sharp corners.
+    /// are meant to be translucent; a pen under 2 px takes exact shares but at sharp corners (and
+    /// where it is too faint for them to move a channel by a level).
     virtual void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
         Path path;
         for (size_t i = 0; i < points.size(); ++i) {

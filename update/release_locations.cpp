@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "update/updater_location.h"
 
 namespace NimbraUpdateShield {
 
@@ -21,7 +22,7 @@ ReleaseLocations defaultReleaseLocations() {
         .manifestPath = "/suite/version_manifest.json",
         .portalUrl = "https://nimbraaudio.com/releases",
         .repositoryUrl = "https://nimbraaudio.com/downloads/updater",
-        .updaterUrl = "https://releases.nimbraaudio.com/precompiled/NimbraUpdater",
+        .updaterUrl = "https://releases.nimbraaudio.com/precompiled/" + updaterFileName(),
     };
 }
 

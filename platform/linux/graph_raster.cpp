@@ -31,48 +31,56 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
     const __m128 zero = _mm_setzero_ps();
     const __m128 rx = _mm_sub_ps(px, _mm_set1_ps(s.ax));
     const float ry = py - s.ay;
-    const __m128 along =
-        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)), _mm_set1_ps(s.inverseLengthSquared));
-    const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
-    const __m128 beside = _mm_sub_ps(
-        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(h), across), _mm_set1_ps(s.big), _mm_set1_ps(s.small)),
-        s.small < 1e-4f ? clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), across)) : boxShare(_mm_sub_ps(_mm_set1_ps(-h), across), _mm_set1_ps(s.big), _mm_set1_ps(s.small)));
     const bool point = s.inverseLengthSquared == 0.0f;
+    const __m128 along = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)),
+                                    _mm_set1_ps(s.inverseLengthSquared));
+    // Lanes beside the segment take the band's share, the others that of the nearer round end.
+    const __m128 alongside =
+        point ? zero : _mm_and_ps(_mm_cmpge_ps(along, zero), _mm_cmple_ps(along, _mm_set1_ps(1.0f)));
+    const int besideLanes = _mm_movemask_ps(alongside);
+    __m128 beside = zero;
+    if (besideLanes != 0) {
+        const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
+        // Near level or upright, the band's share is that of its two edges along the axis.
+        beside = s.small < 1e-4f ? bandLanes(across, h)
+                                 : bandShare(across, h, boxFilter(_mm_set1_ps(s.big), _mm_set1_ps(s.small)));
+        if (besideLanes == 0xF) return beside;
+    }
     const __m128 before = point ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmplt_ps(along, zero);
     const __m128 ex = select(before, rx, _mm_sub_ps(px, _mm_set1_ps(s.bx)));
     const __m128 ey = select(before, _mm_set1_ps(ry), _mm_set1_ps(py - s.by));
     const __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)));
     const __m128 end =
         _mm_sub_ps(clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), r)), clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), r)));
-    if (point) return end;
-    const __m128 alongside = _mm_and_ps(_mm_cmpge_ps(along, zero), _mm_cmple_ps(along, _mm_set1_ps(1.0f)));
     return select(alongside, beside, end);
 }
 
 // Pens narrower than this take each pixel's exact share from the segments beside it: their edges
-// are near each other, where a pixel's distance to the line says least about its share.
-constexpr float kThinHalfWidth = 1.0f;
+// are near each other, where a pixel's distance to the line says least about its share. Not those
+// fainter than the opacity below (of 255): the distance's share is within 0.06 of the exact one,
+// which at that opacity moves no channel by a level.
+constexpr float kThinHalfWidth = 0.5f * kThinGraphPenWidth;
+constexpr uint32_t kFaintestExactOpacity = 17;
 
-/// Lowers cells[0 .. count) to the squared distances from the segment of the pixel centres
-/// (px, firstY + k), four rows at a time; the last group may write up to three cells past count.
-void nearerRows(const GraphSegment& s, float px, float firstY, int count, float* cells) {
-    const __m128 rx = _mm_set1_ps(px - s.ax);
+/// Lowers the squared distances of the four pixels centred at (px, row + 0.5) to their distances
+/// from the segment, for the rows from .. to, four cells a row from `cells` on.
+void nearerColumns(const GraphSegment& s, __m128 px, int from, int to, float* cells) {
+    const __m128 rx = _mm_sub_ps(px, _mm_set1_ps(s.ax));
     const __m128 dx = _mm_set1_ps(s.dx);
     const __m128 dy = _mm_set1_ps(s.dy);
     const __m128 inverse = _mm_set1_ps(s.inverseLengthSquared);
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 step = _mm_set1_ps(4.0f);
     const __m128 rxdx = _mm_mul_ps(rx, dx);
-    __m128 ry = _mm_add_ps(_mm_set1_ps(firstY - s.ay), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
-    for (int k = 0; k < count; k += 4) {
-        const __m128 along =
-            _mm_min_ps(one, _mm_max_ps(zero, _mm_mul_ps(_mm_add_ps(rxdx, _mm_mul_ps(ry, dy)), inverse)));
+    for (int row = from; row <= to; ++row) {
+        const float ry = static_cast<float>(row) + 0.5f - s.ay;
+        const __m128 along = _mm_min_ps(
+            one, _mm_max_ps(zero, _mm_mul_ps(_mm_add_ps(rxdx, _mm_set1_ps(ry * s.dy)), inverse)));
         const __m128 ex = _mm_sub_ps(rx, _mm_mul_ps(along, dx));
-        const __m128 ey = _mm_sub_ps(ry, _mm_mul_ps(along, dy));
+        const __m128 ey = _mm_sub_ps(_mm_set1_ps(ry), _mm_mul_ps(along, dy));
         const __m128 d2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
-        _mm_storeu_ps(cells + k, _mm_min_ps(_mm_loadu_ps(cells + k), d2));
-        ry = _mm_add_ps(ry, step);
+        float* four = cells + 4 * static_cast<ptrdiff_t>(row - from);
+        _mm_storeu_ps(four, _mm_min_ps(_mm_loadu_ps(four), d2));
     }
 }
 
@@ -138,13 +146,16 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     struct Ink {
         float h;
         uint32_t source;
+        bool exact;  ///< takes exact shares
     };
     std::array<Ink, kMaxGraphPens> inks{};
     float widest = 0.0f;
     for (size_t p = 0; p < pens.size(); ++p) {
         const GraphPen& pen = pens[p];
         if (!(pen.width > 0.0f) || !std::isfinite(pen.width)) return false;
-        inks[p] = Ink{0.5f * pen.width, packedColour(pen.colour)};
+        const uint32_t source = packedColour(pen.colour);
+        const float h = 0.5f * pen.width;
+        inks[p] = Ink{h, source, h < kThinHalfWidth && (source >> 24) >= kFaintestExactOpacity};
         widest = std::max(widest, inks[p].h);
     }
 
@@ -174,104 +185,76 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     const float reachSquared = reach * reach;
     const int firstColumn = std::max(target.clipLeft, static_cast<int>(std::floor(points.front().x - reach)));
     const int lastColumn = std::min(target.clipRight - 1, static_cast<int>(std::ceil(points.back().x + reach)));
-    // Columns are taken a block at a time: the distance of each pixel to the nearest segment is
-    // gathered first, then the pens are blended row by row, so that the image is walked along its
-    // rows and not down its columns, a cache line a step.
-    constexpr int kBlock = 16;
+    // Four columns at a time: the distance of each of their pixels to the nearest segment is
+    // gathered first, a row's four pixels in one vector, then the pens are blended row by row.
     constexpr float kFar = 1e30f;
     const int height = std::max(0, target.clipBottom - target.clipTop);
-    // Squared distance to the nearest segment, a column of the block after another (four spare
-    // rows so that the last group of four rows may run past the clip).
-    thread_local std::vector<float> block;
-    const size_t columnLength = static_cast<size_t>(height) + 4;
-    block.assign(columnLength * kBlock, kFar);
+    // Blending sets every row it reads back to far, so that the next stroke of the same height
+    // finds the rows as new.
+    thread_local std::vector<float> rows;
+    const size_t cellCount = 4 * static_cast<size_t>(height);
+    if (rows.size() != cellCount) rows.assign(cellCount, kFar);
+    auto cellsOf = [&](int row) { return rows.data() + 4 * static_cast<ptrdiff_t>(row - target.clipTop); };
     size_t first = 0;
-    for (int x0 = firstColumn; x0 <= lastColumn; x0 += kBlock) {
-        const int x1 = std::min(lastColumn, x0 + kBlock - 1);
-        // Per column of the block, the rows its segments reached.
-        std::array<int, kBlock> top{};
-        std::array<int, kBlock> bottom{};
-        std::array<size_t, kBlock> windowFirst{};  // the segments within reach of each column
-        std::array<size_t, kBlock> windowPast{};
-        for (int x = x0; x <= x1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const size_t c = static_cast<size_t>(x - x0);
-            top[c] = target.clipBottom;
-            bottom[c] = target.clipTop - 1;
+    for (int x = firstColumn; x <= lastColumn; x += 4) {
+        // The last group may be short of four columns.
+        const int lanes = std::min(4, lastColumn - x + 1);
+        const __m128 pxs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f));
+        // The segments within reach of each column.
+        alignas(16) int32_t firsts[4] = {0, 0, 0, 0};
+        alignas(16) int32_t pasts[4] = {0, 0, 0, 0};
+        for (int k = 0; k < lanes; ++k) {
+            const float px = static_cast<float>(x + k) + 0.5f;
             while (first < segments.size() && segments[first].bx < px - reach) ++first;
-            windowFirst[c] = first;
-            windowPast[c] = first;
-            for (size_t i = first; i < segments.size() && segments[i].ax <= px + reach; ++i) {
-                windowPast[c] = i + 1;
-                const GraphSegment& segment = segments[i];
-                float low = 0.0f;
-                float high = 0.0f;
-                columnRows(segment, px, reach, low, high);
-                const int from = std::max(target.clipTop, static_cast<int>(std::floor(low)));
-                const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(high)));
-                if (from > to) continue;
-                float* cell = &block[c * columnLength + static_cast<size_t>(from - target.clipTop)];
-                const int count = to - from + 1;
-                nearerRows(segment, px, static_cast<float>(from) + 0.5f, count, cell);
-                // The rows written past `to` hold true distances too; they are blended and reset
-                // with the rest (those past the clip are never read).
-                top[c] = std::min(top[c], from);
-                bottom[c] = std::max(bottom[c], std::min(target.clipBottom - 1, from + (count + 3) / 4 * 4 - 1));
-            }
+            size_t past = first;
+            while (past < segments.size() && segments[past].ax <= px + reach) ++past;
+            firsts[k] = static_cast<int32_t>(first);
+            pasts[k] = static_cast<int32_t>(past);
         }
-        // Blended four columns at a time, a row after another: the distances of four rows of the
-        // four columns transposed, so that each row's four pixels are loaded and stored whole.
-        for (int g = 0; x0 + g <= x1; g += 4) {
-            const int lanes = std::min(4, x1 - (x0 + g) + 1);
-            int rowTop = target.clipBottom;
-            int rowBottom = target.clipTop - 1;
-            for (int k = 0; k < lanes; ++k) {
-                rowTop = std::min(rowTop, top[static_cast<size_t>(g + k)]);
-                rowBottom = std::max(rowBottom, bottom[static_cast<size_t>(g + k)]);
+        SegmentWindow window;
+        window.first = static_cast<size_t>(firsts[0]);
+        window.past = static_cast<size_t>(pasts[lanes - 1]);
+        window.firstLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(firsts));
+        window.pastLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(pasts));
+        // Each segment of the window over the rows its band may touch on the group's columns
+        // (its band on the first and the last, and so on those between).
+        const float left = static_cast<float>(x) + 0.5f;
+        const float right = static_cast<float>(x + lanes - 1) + 0.5f;
+        int rowTop = target.clipBottom;
+        int rowBottom = target.clipTop - 1;
+        for (size_t i = window.first; i < window.past; ++i) {
+            const GraphSegment& segment = segments[i];
+            float lowLeft = 0.0f;
+            float highLeft = 0.0f;
+            float lowRight = 0.0f;
+            float highRight = 0.0f;
+            columnRows(segment, left, reach, lowLeft, highLeft);
+            columnRows(segment, right, reach, lowRight, highRight);
+            const int from = std::max(target.clipTop, static_cast<int>(std::floor(std::min(lowLeft, lowRight))));
+            const int to = std::min(target.clipBottom - 1, static_cast<int>(std::ceil(std::max(highLeft, highRight))));
+            if (from > to) continue;
+            nearerColumns(segment, pxs, from, to, cellsOf(from));
+            rowTop = std::min(rowTop, from);
+            rowBottom = std::max(rowBottom, to);
+        }
+        for (int row = rowTop; row <= rowBottom; ++row) {
+            float* cells = cellsOf(row);
+            const __m128 d2 = _mm_loadu_ps(cells);
+            _mm_storeu_ps(cells, _mm_set1_ps(kFar));
+            if (_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(reachSquared))) == 0) continue;
+            const __m128 distance = _mm_sqrt_ps(d2);
+            const float py = static_cast<float>(row) + 0.5f;
+            uint32_t* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride) + x;
+            __m128i pixels = loadPixels(line, lanes);
+            for (size_t p = 0; p < pens.size(); ++p) {
+                const float h = inks[p].h;
+                const __m128 coverage =
+                    inks[p].exact ? thinShares(segments, window, pxs, py, distance, h) : bandLanes(distance, h);
+                const __m128i bytes = _mm_cvttps_epi32(
+                    _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+                pixels = overFour(pixels, inks[p].source, bytes);
             }
-            if (rowTop > rowBottom) continue;
-            const int x = x0 + g;
-            const __m128 pxs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x) + 0.5f), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
-            SegmentWindow window;
-            window.first = windowFirst[static_cast<size_t>(g)];
-            window.past = windowPast[static_cast<size_t>(g + lanes - 1)];
-            alignas(16) int32_t firsts[4] = {0, 0, 0, 0};
-            alignas(16) int32_t pasts[4] = {0, 0, 0, 0};
-            for (int k = 0; k < lanes; ++k) {
-                firsts[k] = static_cast<int32_t>(windowFirst[static_cast<size_t>(g + k)]);
-                pasts[k] = static_cast<int32_t>(windowPast[static_cast<size_t>(g + k)]);
-            }
-            window.firstLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(firsts));
-            window.pastLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(pasts));
-            float* columns[4];
-            for (int k = 0; k < 4; ++k) columns[k] = &block[static_cast<size_t>(g + k) * columnLength];
-            for (int row = rowTop; row <= rowBottom; row += 4) {
-                const size_t cell = static_cast<size_t>(row - target.clipTop);
-                __m128 d0 = _mm_loadu_ps(columns[0] + cell);
-                __m128 d1 = _mm_loadu_ps(columns[1] + cell);
-                __m128 d2 = _mm_loadu_ps(columns[2] + cell);
-                __m128 d3 = _mm_loadu_ps(columns[3] + cell);
-                for (float* column : columns) _mm_storeu_ps(column + cell, _mm_set1_ps(kFar));
-                _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
-                const __m128 rows[4] = {d0, d1, d2, d3};
-                for (int k = 0; k < 4 && row + k <= rowBottom; ++k) {
-                    if (_mm_movemask_ps(_mm_cmplt_ps(rows[k], _mm_set1_ps(reachSquared))) == 0) continue;
-                    const __m128 distance = _mm_sqrt_ps(rows[k]);
-                    const float py = static_cast<float>(row + k) + 0.5f;
-                    uint32_t* line =
-                        reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row + k) * target.stride) + x;
-                    __m128i pixels = loadPixels(line, lanes);
-                    for (size_t p = 0; p < pens.size(); ++p) {
-                        const float h = inks[p].h;
-                        const __m128 coverage = h >= kThinHalfWidth ? bandLanes(distance, h)
-                                                                    : thinShares(segments, window, pxs, py, distance, h);
-                        const __m128i bytes = _mm_cvttps_epi32(
-                            _mm_add_ps(_mm_mul_ps(clampUnit(coverage), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-                        pixels = overFour(pixels, inks[p].source, bytes);
-                    }
-                    storePixels(line, pixels, lanes);
-                }
-            }
+            storePixels(line, pixels, lanes);
         }
     }
     return true;
@@ -315,11 +298,22 @@ bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, fl
             crossingCoverage[static_cast<size_t>(x - x0)] = coverageByte(static_cast<float>(row) + 1.0f - y);
         }
         const int firstRow = std::max(target.clipTop, static_cast<int>(std::floor(highest)));
+        const int deepest = *std::max_element(crossing.begin(), crossing.begin() + (x1 - x0 + 1));
         for (int row = firstRow; row <= lastRow; ++row) {
             const uint32_t source = sources[static_cast<size_t>(row - target.clipTop)];
             const float bottomShare = std::clamp(baseline - static_cast<float>(row), 0.0f, 1.0f);
             const uint32_t bottom = coverageByte(bottomShare);
             auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+            if (row > deepest && bottom == 255) {
+                // Below every crossing and above the bottom row: the whole run is covered.
+                int x = x0;
+                for (; x + 3 <= x1; x += 4) {
+                    auto* at = reinterpret_cast<__m128i*>(line + x);
+                    _mm_storeu_si128(at, overFourWhole(_mm_loadu_si128(at), source));
+                }
+                for (; x <= x1; ++x) line[x] = over(line[x], source, 255);
+                continue;
+            }
             // Four columns at a time: full coverage below the crossing, its share on it, none above.
             const __m128i rowLanes = _mm_set1_epi32(row);
             const __m128i bottomLanes = _mm_set1_epi32(static_cast<int>(bottom));

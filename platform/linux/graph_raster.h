@@ -11,6 +11,10 @@
 
 namespace platform::linux_impl {
 
+/// Pens narrower than this (in pixels) take each pixel's exact share from the segments beside it;
+/// their round ends, smaller than a pixel, are best left to paths.
+inline constexpr float kThinGraphPenWidth = 2.0f;
+
 /// Strokes the polyline through `points` (device pixels, x never decreasing) with round joins and
 /// caps once per pen, each over the last, blended over the target; a pixel's coverage comes from
 /// its distance to the nearest segment. False (drawing nothing) when the points are not such a

@@ -9,4 +9,6 @@ std::string homeFolder() {
     return home != nullptr ? std::string(home) : std::string();
 }
 
+ShortFolder shortFolderForDisplay() { return {homeFolder(), "~"}; }
+
 }  // namespace platform

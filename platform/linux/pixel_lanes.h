@@ -27,20 +27,40 @@ namespace platform::linux_impl {
                       clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), distance)));
 }
 
-/// The share of a pixel's square (centred on 0) whose points lie at most t along a unit normal
-/// with absolute components big ≥ small: the box filter of a half-plane's edge, per lane.
-[[gnu::always_inline]] inline __m128 boxShare(__m128 t, __m128 big, __m128 small) {
-    const __m128 half = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(big, small));
-    const __m128 flat = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(big, small));
-    const __m128 area = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), big), small);
+/// What the box filter of a half-plane's edge needs of the edge's unit normal, whose absolute
+/// components are big ≥ small, per lane.
+struct BoxFilter {
+    __m128 half;  ///< half the pixel's extent along the normal
+    __m128 flat;  ///< half the extent over which the share grows linearly
+    __m128 area;  ///< 2 · big · small
+    __m128 big;
+};
+
+[[gnu::always_inline]] inline BoxFilter boxFilter(__m128 big, __m128 small) {
+    return BoxFilter{_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(big, small)),
+                     _mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(big, small)),
+                     _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), big), small), big};
+}
+
+/// The share of a pixel's square (centred on 0) whose points lie at most t along the normal:
+/// the box filter of a half-plane's edge, per lane.
+[[gnu::always_inline]] inline __m128 boxShare(__m128 t, const BoxFilter& f) {
     const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 low = _mm_add_ps(t, half);
-    const __m128 high = _mm_sub_ps(half, t);
-    __m128 share = _mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(high, high), area));
-    share = select(_mm_cmple_ps(t, flat), _mm_add_ps(_mm_set1_ps(0.5f), _mm_div_ps(t, big)), share);
-    share = select(_mm_cmplt_ps(t, _mm_sub_ps(_mm_setzero_ps(), flat)), _mm_div_ps(_mm_mul_ps(low, low), area), share);
-    share = select(_mm_cmpge_ps(t, half), one, share);
-    return _mm_andnot_ps(_mm_cmple_ps(t, _mm_sub_ps(_mm_setzero_ps(), half)), share);
+    const __m128 low = _mm_add_ps(t, f.half);
+    const __m128 high = _mm_sub_ps(f.half, t);
+    __m128 share = _mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(high, high), f.area));
+    share = select(_mm_cmple_ps(t, f.flat), _mm_add_ps(_mm_set1_ps(0.5f), _mm_div_ps(t, f.big)), share);
+    share = select(_mm_cmplt_ps(t, _mm_sub_ps(_mm_setzero_ps(), f.flat)), _mm_div_ps(_mm_mul_ps(low, low), f.area),
+                   share);
+    share = select(_mm_cmpge_ps(t, f.half), one, share);
+    return _mm_andnot_ps(_mm_cmple_ps(t, _mm_sub_ps(_mm_setzero_ps(), f.half)), share);
+}
+
+/// The share of a pixel covered by the band between −h and h along the normal whose centre lies
+/// `offset` from the band's middle, per lane.
+[[gnu::always_inline]] inline __m128 bandShare(__m128 offset, float h, const BoxFilter& f) {
+    return _mm_sub_ps(boxShare(_mm_sub_ps(_mm_set1_ps(h), offset), f),
+                      boxShare(_mm_sub_ps(_mm_set1_ps(-h), offset), f));
 }
 
 /// The first `lanes` (1 to 4) pixels from `at`, the other lanes 0: the end of a run, which may

@@ -218,7 +218,8 @@ bool strokeEllipse(const PixelTarget& target, Point centre, float radiusX, float
             const int right = std::min(target.clipRight - 1, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
             const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
             for (int x = start; x <= right; x += 4) {
-                const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), _mm_set1_ps(centre.x));
+                const __m128 dx =
+                    _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), _mm_set1_ps(centre.x));
                 const __m128 xx = _mm_mul_ps(dx, dx);
                 const __m128 g2 = _mm_add_ps(_mm_mul_ps(xx, uLanes), yv);
                 const __m128 slope = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(xx, uuLanes), yvv));
@@ -230,8 +231,7 @@ bool strokeEllipse(const PixelTarget& target, Point centre, float radiusX, float
                     const __m128 ny = _mm_div_ps(_mm_andnot_ps(signBit, dyv), slope);
                     const __m128 big = _mm_max_ps(nx, ny);
                     const __m128 small = _mm_min_ps(nx, ny);
-                    coverage = _mm_sub_ps(boxShare(_mm_sub_ps(_mm_set1_ps(h), distance), big, small),
-                                          boxShare(_mm_sub_ps(_mm_set1_ps(-h), distance), big, small));
+                    coverage = bandShare(distance, h, boxFilter(big, small));
                 } else {
                     coverage = bandLanes(_mm_andnot_ps(signBit, distance), h);
                 }

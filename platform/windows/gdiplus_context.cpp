@@ -30,7 +30,6 @@ GdiplusRasterContext::GdiplusRasterContext(Gdiplus::GpBitmap* bitmap, int width,
         return;
     }
     gp::GdipSetPixelOffsetMode(graphics_.get(), Gdiplus::PixelOffsetModeHalf);
-    gp::GdipSetSmoothingMode(graphics_.get(), Gdiplus::SmoothingModeNone);
     gp::GdipSetTextContrast(graphics_.get(), contrast_);
 }
 

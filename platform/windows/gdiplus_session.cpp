@@ -1,12 +1,9 @@
 #include "platform/windows/gdiplus_session.h"
 
-#include <windows.h>
-// clang-format off: GDI+ needs the Windows types first.
-#include <gdiplus.h>
-// clang-format on
-
 #include <atomic>
 #include <mutex>
+
+#include "platform/windows/gdiplus_handles.h"
 
 namespace platform::windows_impl {
 

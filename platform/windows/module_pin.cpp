@@ -1,4 +1,4 @@
-#include "platform/windows/module_pin.h"
+#include "platform/module_pin.h"
 
 #include <windows.h>
 

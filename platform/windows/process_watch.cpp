@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/windows/module_pin.h"
+#include "platform/module_pin.h"
 #include "platform/windows/process_start.h"
 
 namespace platform {

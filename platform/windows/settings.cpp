@@ -5,12 +5,20 @@
 
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform {
 
+// The same application-data folder as every other file of the plug-in (release_url.txt lies beside
+// settings.ini), so the two can never disagree; the shell's folder when the variable is missing.
 std::string settingsFilePath() {
-    char folder[MAX_PATH];
-    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return {};
-    return std::string(folder) + "\\NimbraAudio\\settings.ini";
+    std::string folder = appDataFolder();
+    if (folder.empty()) {
+        char shellFolder[MAX_PATH];
+        if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shellFolder) != S_OK) return {};
+        folder = shellFolder;
+    }
+    return folder + "\\NimbraAudio\\settings.ini";
 }
 
 // The private-profile read itself: case-insensitive names, trimmed values without their quotes,

@@ -9,6 +9,7 @@
 
 #include "platform/local_time.h"
 #include "tests/shield/log_fixture.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ TEST_F(CooldownFile, AFutureOrGarbageFileAllowsAndIsRewritten) {
 }
 
 TEST_F(CooldownFile, WithoutAnApplicationDataFolderItAllowsAndWritesNothing) {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("HOME");
+    testing_support::forgetAppData();
     EXPECT_TRUE(diagnostics::cooldownAllows().allowed);
     EXPECT_TRUE(diagnostics::cooldownAllows().allowed);
 }

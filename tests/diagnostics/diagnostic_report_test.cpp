@@ -8,6 +8,7 @@
 #include "diagnostics/ping_body.h"
 #include "diagnostics/report_texts.h"
 #include "diagnostics/text_cuts.h"
+#include "platform/home.h"
 #include "platform/local_time.h"
 #include "tests/diagnostics/report_fixture.h"
 #include "tests/support/http_test_server.h"
@@ -40,7 +41,7 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
               id.substr(11))
         << "both stamps show the same second";
 
-    EXPECT_EQ(outcome.feedbackFolder, feedback().string());
+    EXPECT_EQ(std::filesystem::path(outcome.feedbackFolder), feedback());
     EXPECT_EQ(readWhole(feedback() / "reports" / (id + ".json")), diagnostics::reportJson(outcome.facts));
     EXPECT_EQ(outcome.facts.screenshot, "screenshots/" + id + ".bmp");
     EXPECT_NE(readWhole(feedback() / "reports" / (id + ".json")).find("\"host_shield_log\": \"None (Zero Faults)\""),
@@ -62,7 +63,11 @@ TEST_F(ReportTest, WritesReportScreenshotAndLogRowAndShowsWhereTheyAre) {
     EXPECT_EQ(editor_.boxText,
               diagnostics::messageText(diagnostics::ReportVariant::normal,
                                        "• Diagnostics saved locally & ready to paste anywhere with Ctrl+V.\n", id,
-                                       "~/.config/NimbraAudio/Feedback/reports/" + id + ".json"));
+                                       diagnostics::displayedPath(outcome.facts.reportPath)));
+    // The box names the file under the short name of the home (Linux) or application-data folder.
+    const std::string shortName = platform::shortFolderForDisplay().name;
+    EXPECT_TRUE(diagnostics::displayedPath(outcome.facts.reportPath).starts_with(shortName))
+        << outcome.facts.reportPath;
     EXPECT_TRUE(outcome.reportSaved);
     EXPECT_FALSE(outcome.pingWorkerStarted) << "no relay: nothing to send";
     EXPECT_TRUE(starts().empty()) << "No opens nothing";
@@ -95,7 +100,7 @@ TEST_F(ReportTest, WithoutAFrameTheScreenshotIsNoneAndFailedFilesAreSkipped) {
 }
 
 TEST_F(ReportTest, WithoutAnyFolderTheSummaryAndTheBoxStillCome) {
-    unsetenv("HOME");
+    testing_support::forgetAppData();
     const auto outcome = press();
     EXPECT_EQ(outcome.feedbackFolder, "");
     EXPECT_EQ(outcome.facts.shieldLog, "None");
@@ -232,10 +237,10 @@ TEST_F(ReportTest, TheDeveloperVariantWritesToTheInboxAndYesStartsTheDashboard) 
 }
 
 TEST(PathForDisplay, PutsATildeForTheHomeFolder) {
-    EXPECT_EQ(diagnostics::pathForDisplay("/home/u/.config/x.json", "/home/u"), "~/.config/x.json");
-    EXPECT_EQ(diagnostics::pathForDisplay("/home/user2/x.json", "/home/u"), "/home/user2/x.json");
-    EXPECT_EQ(diagnostics::pathForDisplay("/srv/x.json", ""), "/srv/x.json");
-    EXPECT_EQ(diagnostics::pathForDisplay("/srv/x.json", "/"), "/srv/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/home/u/.config/x.json", "/home/u", "~"), "~/.config/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/home/user2/x.json", "/home/u", "~"), "/home/user2/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/srv/x.json", "", "~"), "/srv/x.json");
+    EXPECT_EQ(diagnostics::pathForDisplay("/srv/x.json", "/", "~"), "/srv/x.json");
 }
 
 }  // namespace

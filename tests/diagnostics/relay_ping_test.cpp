@@ -2,18 +2,14 @@
 
 #include "diagnostics/relay_ping.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
 
 #include "tests/diagnostics/report_fixture.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_socket.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -21,30 +17,21 @@ namespace {
 /// A TCP listener on 127.0.0.1 that keeps the first bytes a client sends.
 class FirstBytes {
 public:
-    FirstBytes() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+    FirstBytes() : listener_(test_support::net::listenOnLoopback(port_)) {
         thread_ = std::thread([this] {
-            pollfd ready{listener_, POLLIN, 0};
-            if (poll(&ready, 1, 30000) <= 0) return;
-            const int connection = accept(listener_, nullptr, nullptr);
-            if (connection < 0) return;
+            namespace net = test_support::net;
+            if (!net::readable(listener_, 30000)) return;
+            const net::Socket connection = net::acceptConnection(listener_);
+            if (connection == net::kNoSocket) return;
             char buffer[16];
-            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            const long got = net::receiveSome(connection, buffer, sizeof buffer);
             if (got > 0) bytes_.assign(buffer, static_cast<std::size_t>(got));
-            close(connection);  // no answer: the client gives up
+            net::closeSocket(connection);  // no answer: the client gives up
         });
     }
     ~FirstBytes() {
         if (thread_.joinable()) thread_.join();
-        close(listener_);
+        test_support::net::closeSocket(listener_);
     }
     int port() const { return port_; }
     /// Joins the listener and returns what came.
@@ -54,8 +41,8 @@ public:
     }
 
 private:
-    int listener_ = -1;
-    int port_ = 0;
+    std::uint16_t port_ = 0;
+    test_support::net::Socket listener_;
     std::string bytes_;
     std::thread thread_;
 };

@@ -3,8 +3,6 @@
 // that record how they were started, and an editor stand-in that records what the report asked.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -46,12 +44,7 @@ inline diagnostics::PingRecord samplePingRecord() {
     return r;
 }
 
-/// Threads of this process now.
-inline std::size_t threadCount() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
+using testing_support::threadCount;
 
 /// Waits until the process has no more threads than `count`: the ping workers a report started
 /// have ended (a worker still running when the test ends is not a leak, but looks like one).
@@ -98,8 +91,8 @@ public:
                                       "echo \"$line\" >> \"$NIMBRA_TEST_STARTS\"\n");
             fs::permissions(bin / program, fs::perms::owner_all);
         }
-        setenv("NIMBRA_TEST_STARTS", (root_ / "starts.txt").c_str(), 1);
-        setenv("PATH", (bin.string() + ":" + savedPath_.saved().value_or("/usr/bin:/bin")).c_str(), 1);
+        testing_support::setVariable("NIMBRA_TEST_STARTS", (root_ / "starts.txt").string());
+        testing_support::setVariable("PATH", bin.string() + ":" + savedPath_.saved().value_or("/usr/bin:/bin"));
     }
     ReportEnvironment(const ReportEnvironment&) = delete;
     ReportEnvironment& operator=(const ReportEnvironment&) = delete;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -36,12 +36,15 @@ TEST(ScreenshotBmp, HeadersAndBottomUpPaddedRows) {
 
 TEST(ScreenshotBmp, TheEditorSizeNeedsNoPaddingAndAFailedWriteReportsFalse) {
     platform::FramePixels frame{1180, 740, std::vector<uint32_t>(1180 * 740, 0x204060)};
-    const auto dir = std::filesystem::temp_directory_path() / ("nimbra-bmp-" + std::to_string(getpid()));
+    const auto dir = testing_support::makeTemporaryFolder("nimbra-bmp");
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "shot.bmp").string();
     ASSERT_TRUE(diagnostics::captureScreenshot(frame, path));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bmp{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bmp;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bmp.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }  // closed: Windows removes no open file
     ASSERT_EQ(bmp.size(), 54u + 1180u * 3u * 740u);
     EXPECT_EQ(read32(bmp, 2), bmp.size());
     EXPECT_EQ(read32(bmp, 34), 1180u * 3u * 740u);

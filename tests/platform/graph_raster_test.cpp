@@ -101,6 +101,30 @@ TEST(GraphRaster, AGraphStrokeDrawsWhatThePathStrokeDraws) {
     }
 }
 
+TEST(GraphRaster, AGraphStrokeDrawsTheSameWhateverWasStrokedBefore) {
+    // The rasteriser keeps its working memory from one stroke to the next. A steep graph to the
+    // image's right edge (its last columns fewer than a block's four), then a gentle one: the
+    // second must come out as it does on its own.
+    std::vector<Point> steep;
+    for (int i = 0; i <= 40; ++i) {
+        steep.push_back({static_cast<float>(7 * i) + 3.0f, i % 2 == 0 ? 20.0f : 180.0f});
+    }
+    steep.back().x = static_cast<float>(kWidth);
+    const std::vector<Point> gentle = wavyGraph();
+    auto draw = [&](const std::vector<std::vector<Point>>& graphs) {
+        auto image = OffscreenImage::create(kWidth, kHeight);
+        image->canvas().clear(platform::colour255(8, 10, 16));
+        for (const auto& graph : graphs) image->canvas().strokeGraph(graph, kPens);
+        return image->pixels();
+    };
+    const std::vector<uint32_t> alone = draw({gentle});
+    auto other = OffscreenImage::create(kWidth, kHeight);
+    other->canvas().strokeGraph(steep, kPens);
+    EXPECT_EQ(draw({gentle}), alone);
+    // And the steep one reached its last column.
+    EXPECT_NE(other->pixel(kWidth - 2, 30), 0u);
+}
+
 TEST(GraphRaster, ARingArcDrawsWhatThePathArcDraws) {
     struct Arc {
         float startDeg, sweepDeg, radius, width;

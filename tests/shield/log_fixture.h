@@ -1,13 +1,16 @@
 #pragma once
 // A private application-data folder for each test, and the fault log read back from it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/saved_variable.h"
+#include "tests/support/test_environment.h"
 
 namespace log_fixture {
 
@@ -27,17 +30,12 @@ inline bool hasShape(const std::string& text, const std::string& shape) {
 class PrivateAppData : public testing::Test {
 protected:
     void SetUp() override {
-        save("XDG_CONFIG_HOME", savedConfigHome_);
-        save("HOME", savedHome_);
-        char pattern[] = "/tmp/nimbra-shield-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        root_ = testing_support::makeTemporaryFolder("nimbra-shield").string();
+        testing_support::pointAppDataAt(root_);
     }
     void TearDown() override {
-        restore("XDG_CONFIG_HOME", savedConfigHome_);
-        restore("HOME", savedHome_);
-        std::system(("rm -rf '" + root_ + "'").c_str());
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
     }
 
     std::string logPath() const { return root_ + "/NimbraAudio/CrashReports/host_shield_log.txt"; }
@@ -61,15 +59,10 @@ protected:
     std::string root_;
 
 private:
-    static void save(const char* name, std::optional<std::string>& into) {
-        if (const char* value = getenv(name)) into = value;
-    }
-    static void restore(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    std::optional<std::string> savedConfigHome_;
-    std::optional<std::string> savedHome_;
+    // Put back when the test has ended.
+    testing_support::SavedVariable savedConfigHome_{"XDG_CONFIG_HOME"};
+    testing_support::SavedVariable savedHome_{"HOME"};
+    testing_support::SavedVariable savedAppData_{"APPDATA"};
 };
 
 }  // namespace log_fixture

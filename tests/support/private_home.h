@@ -1,16 +1,14 @@
 #pragma once
-// A fresh home folder for one test: $HOME points into a new temporary folder whose .config is the
-// application-data folder; $HOME, $XDG_CONFIG_HOME and $PATH are put back and the folder removed
-// when it ends.
-
-#include <stdlib.h>
+// A fresh home folder for one test: $HOME (and %USERPROFILE%) point into a new temporary folder
+// whose .config is the application-data folder (%APPDATA% names it too); the variables and $PATH
+// are put back and the folder removed when it ends.
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "tests/support/saved_variable.h"
+#include "tests/support/test_environment.h"
 
 namespace testing_support {
 
@@ -18,13 +16,13 @@ class PrivateHome {
 public:
     /// `prefix` begins the temporary folder's name.
     explicit PrivateHome(const std::string& prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
+        root_ = makeTemporaryFolder(prefix);
         home_ = root_ / "home";
         std::filesystem::create_directories(appData());
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        setVariable("HOME", home_.string());
+        setVariable("USERPROFILE", home_.string());
+        unsetVariable("XDG_CONFIG_HOME");
+        setVariable("APPDATA", appData().string());
     }
     ~PrivateHome() {
         std::error_code error;
@@ -42,6 +40,8 @@ private:
     // Saved before the constructor's body changes them, put back after the folder is gone.
     SavedVariable savedHome_{"HOME"};
     SavedVariable savedConfigHome_{"XDG_CONFIG_HOME"};
+    SavedVariable savedAppData_{"APPDATA"};
+    SavedVariable savedProfile_{"USERPROFILE"};
     SavedVariable savedPath_{"PATH"};
     std::filesystem::path root_;
     std::filesystem::path home_;

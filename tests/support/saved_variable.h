@@ -1,10 +1,11 @@
 #pragma once
 // An environment variable saved for a test and put back after it.
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "tests/support/test_environment.h"
 
 namespace testing_support {
 
@@ -12,11 +13,11 @@ namespace testing_support {
 class SavedVariable {
 public:
     explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* value = getenv(name)) value_ = value;
+        if (const char* value = std::getenv(name)) value_ = value;
     }
     ~SavedVariable() {
-        if (value_) setenv(name_, value_->c_str(), 1);
-        else unsetenv(name_);
+        if (value_) setVariable(name_, *value_);
+        else unsetVariable(name_);
     }
     SavedVariable(const SavedVariable&) = delete;
     SavedVariable& operator=(const SavedVariable&) = delete;

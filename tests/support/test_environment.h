@@ -1,6 +1,7 @@
 #pragma once
 // Environment variables and temporary folders for tests, the same on every system.
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -23,6 +24,9 @@ void unsetVariable(const char* name);
 
 /// This process's id.
 unsigned long processId();
+
+/// The threads this process has now.
+std::size_t threadCount();
 
 /// Points every system's application-data variable ($XDG_CONFIG_HOME, %APPDATA%) at `folder`.
 inline void pointAppDataAt(const std::filesystem::path& folder) {

@@ -4,11 +4,14 @@
 
 #include <thread>
 
+#include "platform/install_places.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/wait_until.h"
 #include "tests/update/update_fixture.h"
 #include "update/release_locations.h"
 #include "update/update_client.h"
+#include "update/updater_location.h"
 
 namespace {
 
@@ -132,18 +135,27 @@ class ReleaseOverride : public update_test::PrivateHome {};
 TEST_F(ReleaseOverride, TheFirstSourceWithTextWins) {
     using NimbraUpdateShield::resolveReleaseBaseOverride;
     EXPECT_EQ(resolveReleaseBaseOverride(), "");
-    writeWhole(developerFolder() / "releases/public_url.txt", "http://127.0.0.1:9/dev \r\n");
-    EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/dev");
     writeWhole(nimbraFolder() / "release_url.txt", "\r\nhttp://127.0.0.1:9/second\n");
-    EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/dev");  // an empty first line falls through
+    EXPECT_EQ(resolveReleaseBaseOverride(), "");  // an empty first line falls through
     writeWhole(nimbraFolder() / "release_url.txt", "http://127.0.0.1:9/file  \t \r\nnext\n");
     EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/file");
     writeSettings("TunnelUrl = http://127.0.0.1:9/tunnel\n");
     EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/tunnel");
+}
+
+// The developer folder lies in the home folder here; on Windows it is a fixed drive.
+TEST_F(ReleaseOverride, TheDeveloperFileComesLastAndAloneWithoutApplicationData) {
+    using NimbraUpdateShield::resolveReleaseBaseOverride;
+    writeWhole(developerFolder() / "releases/public_url.txt", "http://127.0.0.1:9/dev \r\n");
+    EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/dev");
+    writeWhole(nimbraFolder() / "release_url.txt", "\r\nhttp://127.0.0.1:9/second\n");
+    EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/dev");  // an empty first line falls through
+    writeWhole(nimbraFolder() / "release_url.txt", "http://127.0.0.1:9/file\n");
+    EXPECT_EQ(resolveReleaseBaseOverride(), "http://127.0.0.1:9/file");
 
     // Without an application-data folder only the developer file counts.
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", (root_ / "elsewhere").c_str(), 1);
+    testing_support::forgetAppData();
+    testing_support::setVariable("HOME", (root_ / "elsewhere").string());
     EXPECT_EQ(resolveReleaseBaseOverride(), "");
 }
 
@@ -156,19 +168,21 @@ TEST_F(ReleaseOverride, SettingsOverrideTheBuiltInAddresses) {
     EXPECT_EQ(locations.releaseHost, defaults.releaseHost);
     EXPECT_EQ(locations.repositoryUrl, defaults.repositoryUrl);
     EXPECT_EQ(defaults.manifestPath.substr(defaults.manifestPath.size() - 22), "/version_manifest.json");
-    EXPECT_EQ(defaults.updaterUrl.substr(defaults.updaterUrl.size() - 26), "/precompiled/NimbraUpdater");
+    EXPECT_TRUE(defaults.updaterUrl.ends_with("/precompiled/" + NimbraUpdateShield::updaterFileName()));
 }
 
 class ModulePath : public update_test::PrivateHome {};
 
 TEST_F(ModulePath, FallsBackToVstDirOrTheSystemFolder) {
     using NimbraUpdateShield::resolveModulePath;
+    const std::string separator(1, platform::preferredSeparator());
+    const std::string file = platform::pluginFileName("NimbraVerb");
     EXPECT_EQ(resolveModulePath("/home/u/.vst/NimbraVerb.so", "/ignored"), "/home/u/.vst/NimbraVerb.so");
-    EXPECT_EQ(resolveModulePath("", (root_ / "missing").string()), "/usr/lib/vst/NimbraVerb.so");
-    EXPECT_EQ(resolveModulePath("", home_.string()), home_.string() + "/NimbraVerb.so");
+    EXPECT_EQ(resolveModulePath("", (root_ / "missing").string()), platform::sharedVst2Folder() + separator + file);
+    EXPECT_EQ(resolveModulePath("", home_.string()), home_.string() + separator + file);
     // The test program itself holds the client's code, so the platform finds a path.
     NimbraUpdateClient client;
-    EXPECT_EQ(client.snapshot().modulePath.front(), '/');
+    EXPECT_TRUE(std::filesystem::path(client.snapshot().modulePath).is_absolute()) << client.snapshot().modulePath;
     EXPECT_EQ(client.snapshot().installedBuild, 20261219);
 }
 

@@ -3,13 +3,13 @@
 // settings file and the other files the update checker reads.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "tests/support/private_home.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/whole_file.h"
 
 namespace update_test {
@@ -27,9 +27,9 @@ protected:
         root_ = privateHome_->root();
         home_ = privateHome_->home();
         config_ = privateHome_->appData();
-        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-        setenv("no_proxy", "127.0.0.1,localhost", 1);
-        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        testing_support::pointAppDataAt(config_);
+        testing_support::setVariable("no_proxy", "127.0.0.1,localhost");
+        testing_support::setVariable("NO_PROXY", "127.0.0.1,localhost");
     }
     void TearDown() override { privateHome_.reset(); }
 

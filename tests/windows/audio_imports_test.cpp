@@ -1,7 +1,8 @@
 // The loaded DLL's audio path allocates nothing, takes no lock and calls nothing of the system:
 // every function NimbraVerb.dll imports is counted while its audio entry and its parameter
 // callbacks run on a marked thread, with the programs, the automation, the inputs and the faults
-// a host throws at it. Only a short list of plainly user-mode, wait-free imports may be called.
+// a host throws at it. Only a short list of plainly user-mode, wait-free imports may be called
+// (tests/windows/wait_free_imports.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
@@ -19,12 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "host/module_library.h"
 #include "tests/support/engine_soak_cases.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/windows/faulty_host.h"
 #include "tests/windows/import_counter.h"
+#include "tests/windows/temporary_app_data.h"
+#include "tests/windows/wait_free_imports.h"
 
 namespace {
 
@@ -37,32 +38,11 @@ constexpr int32_t kParameters = 20;
 constexpr int32_t kSmallBlock = 61;  // not a multiple of any vector width
 constexpr int32_t kLargeBlock = soak_cases::kBlock;
 
-// Imports the audio path may call: each touches only the calling thread's own memory and never
-// waits.
-constexpr std::string_view kWaitFree[] = {
-    // The fault trap keeps its per-thread chain of trapped calls in a TLS slot (a field of the
-    // thread's own block) and saves the caller's last-error value (another one) around the reads.
-    "TlsGetValue", "TlsSetValue", "GetLastError", "SetLastError",
-    // The faulting thread's id for the fault record, one more field of the thread's block.
-    "GetCurrentThreadId",
-    // Copies and clears of whole blocks (pass-through, silence, in-place buffers).
-    "memcpy", "memmove", "memset",
-    // Pure maths of the coefficient updates that msvcrt provides.
-    "tanh", "_hypot", "log10",
-};
-
 // What a fault's way back to its trapped call may use on the faulting thread, before it is back:
 // the unwind itself (the jump back, as siglongjmp is on Linux) and, for a language exception, the
 // unwinder's walk over the frames, which raises the exception again after each cleanup it runs.
 constexpr std::string_view kUnwinding[] = {"RtlUnwindEx", "RtlVirtualUnwind", "RtlLookupFunctionEntry",
                                            "RtlCaptureContext", "RaiseException"};
-
-template <std::size_t N>
-bool listed(const std::string_view (&names)[N], const ImportedFunction& function) {
-    return std::find(std::begin(names), std::end(names), function.name) != std::end(names);
-}
-
-bool waitFree(const ImportedFunction& function) { return listed(kWaitFree, function); }
 
 bool allFinite(const std::vector<float>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
@@ -71,10 +51,6 @@ bool allFinite(const std::vector<float>& samples) {
 class DllAudioPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        appData = std::filesystem::temp_directory_path() /
-                  ("nimbraverb-audio-imports-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::remove_all(appData);
-        SetEnvironmentVariableA("APPDATA", appData.string().c_str());
         plugin = testing_support::loadPlugin();
         ASSERT_TRUE(plugin);
         plugin->start(soak_cases::kRate, kLargeBlock);
@@ -84,8 +60,6 @@ protected:
     void TearDown() override {
         counter.reset();
         plugin.reset();
-        SetEnvironmentVariableA("APPDATA", nullptr);
-        std::filesystem::remove_all(appData);
     }
 
     // Runs `work` on a thread of its own, as a host runs its audio thread. A thread's first
@@ -103,9 +77,9 @@ protected:
     }
 
     // The counted calls that are not wait-free, one line per function; empty when there are none.
-    std::string violations() const { return testing_support::describeCalls(*counter, waitFree); }
+    std::string violations() const { return testing_support::describeCalls(*counter, testing_support::isWaitFree); }
 
-    std::filesystem::path appData;
+    testing_support::TemporaryAppData appData{"nimbraverb-audio-imports"};  // the fault records go here
     std::unique_ptr<host::LoadedPlugin> plugin;
     std::unique_ptr<ImportCounter> counter;
 };
@@ -183,7 +157,9 @@ TEST_F(DllAudioPath, ProgramsChunksAndRateChangesFromAnotherThreadMeanwhile) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::thread control([&] {
-        // Each change lands between blocks of a running audio thread.
+        // Each change lands between blocks of a running audio thread. A program, chunk or rate
+        // change holds the control lock while it waits for the block in flight, so an audio path
+        // that took that lock would find it taken, and wait through the system.
         auto afterTwoMoreBlocks = [&] {
             const int64_t seen = blocks.load();
             return testing_support::waitUntil([&] { return blocks.load() >= seen + 2 || stop.load(); });
@@ -258,10 +234,7 @@ TEST_F(DllAudioPath, DenormalAndNonFiniteInputs) {
 
 TEST_F(DllAudioPath, AFaultInABlockCallsTheSystemOnlyAfterTheJumpBack) {
     using faulty_host::HostFault;
-    using EntryProc = AEffect* (*)(audioMasterCallback);
-    auto entry = reinterpret_cast<EntryProc>(host::moduleSymbol(plugin->library(), "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(faulty_host::hostCallback);
+    AEffect* effect = faulty_host::makeInstance(plugin->library());
     ASSERT_NE(effect, nullptr);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, soak_cases::kRate);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
@@ -308,7 +281,7 @@ TEST_F(DllAudioPath, AFaultInABlockCallsTheSystemOnlyAfterTheJumpBack) {
         ASSERT_NE(backAt, faultBlock.end()) << "no jump back seen";
         std::string beforeJumpBack;
         for (auto call = handlingFrom; call != backAt; ++call) {
-            if (!waitFree(*call->function) && !listed(kUnwinding, *call->function))
+            if (!testing_support::isWaitFree(*call->function) && !testing_support::isListed(kUnwinding, *call->function))
                 beforeJumpBack += call->function->library + "!" + call->function->name + "\n";
         }
         EXPECT_EQ(beforeJumpBack, "");

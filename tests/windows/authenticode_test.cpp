@@ -48,4 +48,20 @@ TEST(AuthenticodeTrust, UnsignedOrMissingProgramsAreNotTheMakers) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(AuthenticodeTrust, ASignedProgramIsTheMakersOnlyUnchangedAndWithTheMakersSigner) {
+    const std::filesystem::path folder = testing_support::makeTemporaryFolder("nimbra-trust");
+    const std::filesystem::path changed = folder / "changed.exe";
+    std::filesystem::copy_file(NIMBRA_SIGNED_RECORDER, changed);
+    {
+        std::fstream bytes(changed, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(1200);  // inside the code, which the signature's hash covers
+        bytes.put('\x5a');
+    }
+    const platform::MakerIdentity maker{{}, "subject=" NIMBRA_TEST_SIGNER};
+    EXPECT_TRUE(platform::isFromMaker(NIMBRA_SIGNED_RECORDER, {}, {}, maker));
+    EXPECT_FALSE(platform::isFromMaker(NIMBRA_SIGNED_RECORDER, {}, {}, {{}, "subject=Nimbra Audio Engineering"}));
+    EXPECT_FALSE(platform::isFromMaker(changed.string(), {}, {}, maker));
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

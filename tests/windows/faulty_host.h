@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "host/module_library.h"
 #include "plugin/vst2_abi.h"
 
 namespace faulty_host {
@@ -40,6 +41,14 @@ inline VstIntPtr hostCallback(AEffect*, int32_t opcode, int32_t, VstIntPtr, void
     case HostFault::stackOverflow: return recurse(0, limit);
     }
     return here;
+}
+
+/// A new instance of the loaded plug-in `library` that calls this host; null when the entry is
+/// missing.
+inline AEffect* makeInstance(void* library) {
+    using EntryProc = AEffect* (*)(audioMasterCallback);
+    auto entry = reinterpret_cast<EntryProc>(host::moduleSymbol(library, "VSTPluginMain"));
+    return entry ? entry(hostCallback) : nullptr;
 }
 
 }  // namespace faulty_host

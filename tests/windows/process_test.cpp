@@ -10,73 +10,52 @@
 #include "platform/process.h"
 #include "platform/process_watch.h"
 #include "platform/shell.h"
-#include "tests/support/test_environment.h"
-#include "tests/support/wait_until.h"
-#include "tests/support/whole_file.h"
+#include "tests/windows/recorder_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Arguments that a naive command line would split, merge or unquote.
-const std::vector<std::string> kTrickyArguments = {
-    "two words", "quote\"inside", "trailing\\", "", "back\\\\\"slash", "\\\\server\\share\\", "\xc3\xbc" "ber",
-    "tab\there", "--seed-dir",
-};
-
-std::string asLines(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (const std::string& argument : arguments) text += argument + "\n";
-    return text;
-}
+using recorder_fixture::asLines;
+using recorder_fixture::kTrickyArguments;
+using recorder_fixture::recorderProgram;
 
 class ProgramStart : public testing::Test {
 protected:
-    void SetUp() override { folder_ = testing_support::makeTemporaryFolder("nimbra-process"); }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-    std::string recorder() const { return fs::absolute(NIMBRA_ARGUMENT_RECORDER).string(); }
-    std::string record(const char* name) const { return (folder_ / name).string(); }
-    // What the recorder wrote into `name`, once it is there.
-    std::string recorded(const char* name) const {
-        testing_support::waitUntil([&] { return fs::exists(folder_ / name); });
-        return testing_support::readWhole(folder_ / name);
-    }
-    fs::path folder_;
+    recorder_fixture::Recording recording_;
 };
 
 TEST_F(ProgramStart, EveryArgumentArrivesAsItWasGiven) {
-    std::vector<std::string> argv{recorder(), record("detached"), "0"};
+    std::vector<std::string> argv{recorderProgram()};
     argv.insert(argv.end(), kTrickyArguments.begin(), kTrickyArguments.end());
     ASSERT_TRUE(platform::startDetachedProcess(argv));
-    EXPECT_EQ(recorded("detached"), asLines(kTrickyArguments));
+    EXPECT_EQ(recording_.recorded(), asLines(kTrickyArguments));
 }
 
 TEST_F(ProgramStart, AWatchedProgramReportsItsExitStatus) {
-    for (const char* status : {"0", "7", "126"}) {
+    for (int status : {0, 7, 126}) {
+        recording_.recordInto("watched-" + std::to_string(status), status);
         auto exit = std::make_shared<std::promise<int>>();
         std::future<int> reported = exit->get_future();
-        ASSERT_TRUE(platform::startWatchedProcess({recorder(), record("watched"), status, "x"},
-                                                  [exit](int code) { exit->set_value(code); }));
+        ASSERT_TRUE(platform::startWatchedProcess({recorderProgram(), "x"}, [exit](int code) { exit->set_value(code); }));
         ASSERT_EQ(reported.wait_for(testing_support::kPatience), std::future_status::ready) << status;
-        EXPECT_EQ(reported.get(), std::stoi(status));
+        EXPECT_EQ(reported.get(), status);
     }
-    EXPECT_FALSE(platform::startWatchedProcess({record("no-such-program.exe")}, nullptr));
+    EXPECT_FALSE(platform::startWatchedProcess({(recording_.folder() / "no-such-program.exe").string()}, nullptr));
     EXPECT_FALSE(platform::startWatchedProcess({}, nullptr));
 }
 
 TEST_F(ProgramStart, ABareNameIsLookedForOnThePathOnly) {
     // The test's working folder holds the recorder, and is not on PATH: it must not be found there.
     const std::string savedPath = testing_support::variable("PATH");
-    fs::copy_file(recorder(), folder_ / "nimbra-recorder-copy.exe");
-    testing_support::setVariable("PATH", folder_.string() + ";" + savedPath);
-    const bool onPath = platform::startDetachedProcess({"nimbra-recorder-copy", record("found"), "0", "on path"});
-    const bool inWorkingFolder = platform::startDetachedProcess({"argument_recorder", record("cwd"), "0"});
+    const fs::path onPath = recording_.folder() / "bin";
+    fs::create_directories(onPath);
+    fs::copy_file(recorderProgram(), onPath / "nimbra-recorder-copy.exe");
+    testing_support::setVariable("PATH", onPath.string() + ";" + savedPath);
+    const bool found = platform::startDetachedProcess({"nimbra-recorder-copy", "on path"});
+    const bool inWorkingFolder = platform::startDetachedProcess({"argument_recorder", "cwd"});
     testing_support::setVariable("PATH", savedPath);
-    ASSERT_TRUE(onPath);
-    EXPECT_EQ(recorded("found"), "on path\n");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(recording_.recorded(), "on path\n");
     EXPECT_FALSE(inWorkingFolder);
     for (const std::vector<std::string>& none : std::vector<std::vector<std::string>>{{}, {""}, {"C:\\"}})
         EXPECT_FALSE(platform::startDetachedProcess(none));
@@ -84,10 +63,8 @@ TEST_F(ProgramStart, ABareNameIsLookedForOnThePathOnly) {
 
 TEST_F(ProgramStart, TheElevatedStartPassesTheArgumentsAsGiven) {
     // Wine asks for no elevation: "runas" starts the program as it is.
-    std::vector<std::string> arguments{record("elevated"), "0"};
-    arguments.insert(arguments.end(), kTrickyArguments.begin(), kTrickyArguments.end());
-    platform::startElevatedOrPlain(recorder(), arguments);
-    EXPECT_EQ(recorded("elevated"), asLines(kTrickyArguments));
+    platform::startElevatedOrPlain(recorderProgram(), kTrickyArguments);
+    EXPECT_EQ(recording_.recorded(), asLines(kTrickyArguments));
 }
 
 }  // namespace
