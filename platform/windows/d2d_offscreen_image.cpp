@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/windows/d2d_canvas.h"
+#include "platform/windows/dib_back_buffer.h"
 #include "platform/windows/dib_canvas.h"
 #include "platform/windows/dib_pixels.h"
 #include "platform/windows/wic_png.h"
@@ -15,22 +16,15 @@ using windows_impl::DibPixels;
 struct OffscreenImage::Impl {
     ~Impl() {
         canvas.reset();  // before the DC it draws into
-        if (dc != nullptr) {
-            if (previous != nullptr) SelectObject(dc, previous);
-            DeleteDC(dc);
-        }
-        if (bitmap != nullptr) DeleteObject(bitmap);
+        buffer.release();
     }
     /// The pixels with every drawing made so far in them.
     DibPixels finished() const {
         canvas->endPaint();
-        return pixels;
+        return DibPixels{buffer.pixels, buffer.width, buffer.height};
     }
 
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    DibPixels pixels;
+    windows_impl::BackBuffer buffer;
     std::unique_ptr<windows_impl::PaintCanvas> canvas;
 };
 
@@ -39,22 +33,9 @@ std::unique_ptr<OffscreenImage> OffscreenImage::create(int width, int height) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    impl->dc = CreateCompatibleDC(nullptr);
-    if (impl->dc == nullptr) return nullptr;
-    impl->bitmap = CreateDIBSection(impl->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (impl->bitmap == nullptr || bits == nullptr) return nullptr;
-    impl->previous = SelectObject(impl->dc, impl->bitmap);
-    impl->pixels = DibPixels{static_cast<uint32_t*>(bits), width, height};
-    std::memset(bits, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    impl->canvas = windows_impl::createDibCanvas(impl->dc, impl->pixels.data, width, height);
+    if (!impl->buffer.create(nullptr, width, height)) return nullptr;
+    std::memset(impl->buffer.pixels, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    impl->canvas = windows_impl::createDibCanvas(impl->buffer.dc, impl->buffer.pixels, width, height);
     if (!impl->canvas) return nullptr;
     return std::unique_ptr<OffscreenImage>(new OffscreenImage(std::move(impl)));
 }
@@ -63,8 +44,8 @@ OffscreenImage::OffscreenImage(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 OffscreenImage::~OffscreenImage() = default;
 
 VectorCanvas& OffscreenImage::canvas() { return *impl_->canvas; }
-int OffscreenImage::width() const { return impl_->pixels.width; }
-int OffscreenImage::height() const { return impl_->pixels.height; }
+int OffscreenImage::width() const { return impl_->buffer.width; }
+int OffscreenImage::height() const { return impl_->buffer.height; }
 
 uint32_t OffscreenImage::pixel(int x, int y) const { return windows_impl::straightPixel(impl_->finished(), x, y); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/vector_canvas.h"
+#include "platform/windows/dib_back_buffer.h"
 #include "platform/windows/dib_canvas.h"
 #include "platform/window.h"
 #include "platform/windows/win32_input.h"
@@ -32,19 +33,6 @@ struct PixelArea {
         return PixelArea{left < other.left ? left : other.left, top < other.top ? top : other.top,
                          right > other.right ? right : other.right, bottom > other.bottom ? bottom : other.bottom};
     }
-};
-
-/// The 32-bit top-down DIB section the frames are drawn into, selected into a memory DC.
-struct BackBuffer {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-
-    bool create(HDC compatibleWith, int width, int height);
-    void release();
 };
 
 }  // namespace windows_impl
