@@ -1,10 +1,10 @@
 #include "platform/http.h"
+#include "platform/http_redirects.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often the transfer loop looks at the cancel flag and the stall clock while nothing moves.
 constexpr int kPollIntervalMs = 25;
-constexpr long kMaxRedirects = 5;
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -86,11 +85,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
         return 1;  // aborts with CURLE_ABORTED_BY_CALLBACK
     }
     return 0;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // Runs the configured handle through a multi handle so that the cancel flag and the stall clock
@@ -208,49 +202,22 @@ HttpResult performOnce(const HttpRequest& request, const std::string& url, const
     return result;
 }
 
-bool isRedirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // Empties what the body of a redirect response left in the file.
 bool rewind(int fileDescriptor) {
     return fileDescriptor < 0 || (ftruncate(fileDescriptor, 0) == 0 && lseek(fileDescriptor, 0, SEEK_SET) == 0);
 }
 
 HttpResult perform(const HttpRequest& request, const std::string_view* postBody, int fileDescriptor) {
-    std::string url = request.url;
     const auto started = Clock::now();
-    for (int hop = 0;; ++hop) {
-        if (!startsWith(url, "https://") && !startsWith(url, "http://")) {
-            HttpResult refused;
-            refused.error = "not an http or https address";
-            return refused;
-        }
+    auto hop = [&](const std::string& url, const std::string_view* body, std::string& redirect) {
         long totalMs = 0;
         if (request.totalTimeoutMs > 0) {
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
             totalMs = std::max<long>(1, request.totalTimeoutMs - static_cast<long>(spent));
         }
-        std::string next;
-        HttpResult result = performOnce(request, url, postBody, fileDescriptor, totalMs, next);
-        if (!result.completed || !isRedirect(result.status) || next.empty()) return result;
-        result.completed = false;
-        if (hop == kMaxRedirects) {
-            result.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
-            return result;
-        }
-        if (startsWith(url, "https://") && !startsWith(next, "https://")) {
-            result.error = "redirect from https to " + next + " refused";
-            return result;
-        }
-        if (!rewind(fileDescriptor)) {
-            result.error = "cannot write the file";
-            return result;
-        }
-        // As browsers do: 301, 302 and 303 go on with GET, 307 and 308 repeat the request.
-        if (result.status != 307 && result.status != 308) postBody = nullptr;
-        url = std::move(next);
-    }
+        return performOnce(request, url, body, fileDescriptor, totalMs, redirect);
+    };
+    return followRedirects(request.url, postBody, hop, [&] { return rewind(fileDescriptor); });
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/windows/d2d_canvas.h"
-#include "platform/windows/dib_back_buffer.h"
 #include "platform/windows/dib_canvas.h"
 #include "platform/windows/dib_pixels.h"
+#include "platform/windows/dib_section.h"
 #include "platform/windows/wic_png.h"
 
 namespace platform {
@@ -14,17 +14,15 @@ namespace platform {
 using windows_impl::DibPixels;
 
 struct OffscreenImage::Impl {
-    ~Impl() {
-        canvas.reset();  // before the DC it draws into
-        buffer.release();
-    }
+    ~Impl() { canvas.reset(); }  // before the DC it draws into
     /// The pixels with every drawing made so far in them.
     DibPixels finished() const {
         canvas->endPaint();
-        return DibPixels{buffer.pixels, buffer.width, buffer.height};
+        return pixels;
     }
 
-    windows_impl::BackBuffer buffer;
+    windows_impl::DibSection section;
+    DibPixels pixels;
     std::unique_ptr<windows_impl::PaintCanvas> canvas;
 };
 
@@ -33,9 +31,10 @@ std::unique_ptr<OffscreenImage> OffscreenImage::create(int width, int height) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    if (!impl->buffer.create(nullptr, width, height)) return nullptr;
-    std::memset(impl->buffer.pixels, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    impl->canvas = windows_impl::createDibCanvas(impl->buffer.dc, impl->buffer.pixels, width, height);
+    if (!impl->section.create(nullptr, width, height)) return nullptr;
+    impl->pixels = DibPixels{impl->section.pixels, width, height};
+    std::memset(impl->pixels.data, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    impl->canvas = windows_impl::createDibCanvas(impl->section.dc, impl->pixels.data, width, height);
     if (!impl->canvas) return nullptr;
     return std::unique_ptr<OffscreenImage>(new OffscreenImage(std::move(impl)));
 }
@@ -44,8 +43,8 @@ OffscreenImage::OffscreenImage(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 OffscreenImage::~OffscreenImage() = default;
 
 VectorCanvas& OffscreenImage::canvas() { return *impl_->canvas; }
-int OffscreenImage::width() const { return impl_->buffer.width; }
-int OffscreenImage::height() const { return impl_->buffer.height; }
+int OffscreenImage::width() const { return impl_->pixels.width; }
+int OffscreenImage::height() const { return impl_->pixels.height; }
 
 uint32_t OffscreenImage::pixel(int x, int y) const { return windows_impl::straightPixel(impl_->finished(), x, y); }
 

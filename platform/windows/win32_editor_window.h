@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "platform/vector_canvas.h"
-#include "platform/windows/dib_back_buffer.h"
 #include "platform/windows/dib_canvas.h"
+#include "platform/windows/dib_section.h"
 #include "platform/window.h"
 #include "platform/windows/win32_input.h"
 
@@ -34,6 +34,7 @@ struct PixelArea {
                          right > other.right ? right : other.right, bottom > other.bottom ? bottom : other.bottom};
     }
 };
+
 
 }  // namespace windows_impl
 
@@ -61,7 +62,7 @@ struct EditorWindow::Impl {
     bool closedFromInside = false;  ///< close() ran inside one of them: tell the events when they unwound
     int modals = 0;                 ///< modal loops open (menu, message box, panel, wait): input is held
     std::function<void()> endModal;  ///< ends the open modal loop from inside it (close())
-    windows_impl::BackBuffer backBuffer;
+    windows_impl::DibSection backBuffer;  ///< the frames are drawn into it
     std::unique_ptr<windows_impl::PaintCanvas> canvas;
     bool framePainted = false;  ///< the back buffer holds a whole frame
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick

@@ -3,8 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <cctype>
-
+#include "platform/http_redirects.h"
 #include "platform/windows/utf8_wide.h"
 
 namespace platform {
@@ -13,13 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxHostChars = 256;
 constexpr std::size_t kMaxTargetChars = 8192;
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
 
 std::string_view withoutFragment(std::string_view text) { return text.substr(0, text.find('#')); }
 
@@ -33,11 +25,9 @@ std::size_t authorityEnd(std::string_view url) {
 
 }  // namespace
 
-bool isHttpsAddress(std::string_view url) { return startsWithNoCase(url, "https://"); }
-
 std::optional<WebAddress> splitWebAddress(std::string_view url) {
-    const bool secure = startsWithNoCase(url, "https://");
-    if (!secure && !startsWithNoCase(url, "http://")) return std::nullopt;
+    const bool secure = hasScheme(url, "https://");
+    if (!secure && !hasScheme(url, "http://")) return std::nullopt;
     // Line breaks and blanks would end up in the request line.
     for (const char c : url)
         if (static_cast<unsigned char>(c) <= ' ') return std::nullopt;
@@ -68,7 +58,7 @@ std::optional<WebAddress> splitWebAddress(std::string_view url) {
 
 std::string resolveRedirect(std::string_view current, std::string_view location) {
     location = withoutFragment(location);
-    if (startsWithNoCase(location, "http://") || startsWithNoCase(location, "https://")) return std::string(location);
+    if (hasScheme(location, "http://") || hasScheme(location, "https://")) return std::string(location);
     const std::string_view scheme = current.substr(0, current.find("://"));
     if (location.starts_with("//")) return std::string(scheme) + ":" + std::string(location);
     const std::size_t pathStart = authorityEnd(current);

@@ -25,7 +25,4 @@ std::optional<WebAddress> splitWebAddress(std::string_view url);
 /// the current path. Fragments are dropped.
 std::string resolveRedirect(std::string_view current, std::string_view location);
 
-/// True when `url` begins with "https://" in any case.
-bool isHttpsAddress(std::string_view url);
-
 }  // namespace platform

@@ -1,6 +1,7 @@
 // platform/http.h on WinHTTP: each hop is one WinHttpExchange; redirects, caps and the download's
 // temporary file are handled here.
 #include "platform/http.h"
+#include "platform/http_redirects.h"
 
 #include <windows.h>
 
@@ -18,8 +19,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kMaxRedirects = 5;
 
 // Where the body goes: memory or an open file.
 struct BodySink {
@@ -53,10 +52,6 @@ struct BodySink {
     }
 };
 
-bool isRedirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // One request and its response, without following a redirect; `redirect` receives the absolute
 // address a redirect names (its body is not read).
 HttpResult performOnce(const HttpRequest& request, const std::string& url, const std::string_view* postBody,
@@ -81,7 +76,7 @@ HttpResult performOnce(const HttpRequest& request, const std::string& url, const
         return result;
     }
     result.status = exchange.status();
-    if (isRedirect(result.status) && !exchange.location().empty()) {
+    if (isRedirectStatus(result.status) && !exchange.location().empty()) {
         redirect = resolveRedirect(url, exchange.location());
         result.completed = true;
         return result;
@@ -101,36 +96,13 @@ HttpResult performOnce(const HttpRequest& request, const std::string& url, const
 
 HttpResult perform(const HttpRequest& request, const std::string_view* postBody, BodySink sink) {
     pinOwnModule();  // WinHTTP may still call back into this code after the request has returned
-    std::string url = request.url;
     const Clock::time_point deadline = request.totalTimeoutMs > 0
                                            ? Clock::now() + std::chrono::milliseconds(request.totalTimeoutMs)
                                            : Clock::time_point::max();
-    for (int hop = 0;; ++hop) {
-        if (!splitWebAddress(url)) {
-            HttpResult refused;
-            refused.error = "not an http or https address";
-            return refused;
-        }
-        std::string next;
-        HttpResult result = performOnce(request, url, postBody, sink, deadline, next);
-        if (!result.completed || !isRedirect(result.status) || next.empty()) return result;
-        result.completed = false;
-        if (hop == kMaxRedirects) {
-            result.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
-            return result;
-        }
-        if (isHttpsAddress(url) && !isHttpsAddress(next)) {
-            result.error = "redirect from https to " + next + " refused";
-            return result;
-        }
-        if (!sink.rewind()) {
-            result.error = "cannot write the file";
-            return result;
-        }
-        // As browsers do: 301, 302 and 303 go on with GET, 307 and 308 repeat the request.
-        if (result.status != 307 && result.status != 308) postBody = nullptr;
-        url = std::move(next);
-    }
+    auto hop = [&](const std::string& url, const std::string_view* body, std::string& redirect) {
+        return performOnce(request, url, body, sink, deadline, redirect);
+    };
+    return followRedirects(request.url, postBody, hop, [&] { return sink.rewind(); });
 }
 
 // A name beside the target that no other download of this process or another one uses.

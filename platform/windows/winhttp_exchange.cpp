@@ -133,8 +133,9 @@ bool WinHttpExchange::open(const WebAddress& address, const wchar_t* verb, const
         error_ = describe(GetLastError());
         return false;
     }
-    const int connectMs = limits.connectTimeoutMs > 0 ? static_cast<int>(limits.connectTimeoutMs) : 0;
-    const int stallMs = limits.stallTimeoutMs > 0 ? static_cast<int>(limits.stallTimeoutMs) : 0;
+    // -1: no time-out of WinHTTP's own (0 would not mean that for every one of them).
+    const int connectMs = limits.connectTimeoutMs > 0 ? static_cast<int>(limits.connectTimeoutMs) : -1;
+    const int stallMs = limits.stallTimeoutMs > 0 ? static_cast<int>(limits.stallTimeoutMs) : -1;
     WinHttpSetTimeouts(session_, connectMs, connectMs, stallMs, stallMs);
     if (WinHttpSetStatusCallback(session_, onStatus,
                                  WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
@@ -185,17 +186,19 @@ bool WinHttpExchange::open(const WebAddress& address, const wchar_t* verb, const
 
 bool WinHttpExchange::wait() {
     for (;;) {
-        if (WaitForSingleObject(shared_->stepDone, kPollIntervalMs) == WAIT_OBJECT_0) {
-            if (!shared_->stepFailed) return true;
-            error_ = describe(shared_->stepError);
-            return false;
-        }
+        // Looked at before every wait, not only when one times out: a body that trickles in keeps
+        // each step short, and must still end at the cap.
         if (limits_.cancel != nullptr && limits_.cancel->load(std::memory_order_relaxed)) {
             error_ = "cancelled";
             return false;
         }
         if (Clock::now() >= limits_.deadline) {
             error_ = "took longer than allowed";
+            return false;
+        }
+        if (WaitForSingleObject(shared_->stepDone, kPollIntervalMs) == WAIT_OBJECT_0) {
+            if (!shared_->stepFailed) return true;
+            error_ = describe(shared_->stepError);
             return false;
         }
         const long long quietMs = nowMs() - shared_->lastActivityMs.load(std::memory_order_relaxed);

@@ -1,34 +1,54 @@
 #pragma once
-// The window's back buffer for a test: made with the window's own kind, released with the test.
+// A 32-bit top-down DIB section selected into a memory DC, as the editor window's back buffer is.
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "platform/windows/dib_back_buffer.h"
-
 namespace canvas_test {
 
 class DibSection {
 public:
-    DibSection(int width, int height) { buffer_.create(nullptr, width, height); }
-    ~DibSection() { buffer_.release(); }
+    DibSection(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        pixels_ = static_cast<uint32_t*>(bits);
+    }
+    ~DibSection() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
     DibSection(const DibSection&) = delete;
     DibSection& operator=(const DibSection&) = delete;
 
-    HDC dc() const { return buffer_.dc; }
-    uint32_t* pixels() const { return buffer_.pixels; }
+    HDC dc() const { return dc_; }
+    uint32_t* pixels() const { return pixels_; }
     /// The stored (premultiplied) pixel at (x, y).
     uint32_t at(int x, int y) const {
         GdiFlush();
-        return buffer_.pixels[y * buffer_.width + x];
+        return pixels_[y * width_ + x];
     }
     void fill(uint32_t value) {
-        for (int i = 0; i < buffer_.width * buffer_.height; ++i) buffer_.pixels[i] = value;
+        for (int i = 0; i < width_ * height_; ++i) pixels_[i] = value;
     }
 
 private:
-    platform::windows_impl::BackBuffer buffer_;
+    int width_;
+    int height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    uint32_t* pixels_ = nullptr;
 };
 
 }  // namespace canvas_test

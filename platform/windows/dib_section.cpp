@@ -1,15 +1,15 @@
-#include "platform/windows/dib_back_buffer.h"
+#include "platform/windows/dib_section.h"
 
 namespace platform::windows_impl {
 
-bool BackBuffer::create(HDC compatibleWith, int bufferWidth, int bufferHeight) {
+bool DibSection::create(HDC compatibleWith, int sectionWidth, int sectionHeight) {
     release();
     dc = CreateCompatibleDC(compatibleWith);
     if (dc == nullptr) return false;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = bufferWidth;
-    info.bmiHeader.biHeight = -bufferHeight;  // top-down
+    info.bmiHeader.biWidth = sectionWidth;
+    info.bmiHeader.biHeight = -sectionHeight;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -21,16 +21,21 @@ bool BackBuffer::create(HDC compatibleWith, int bufferWidth, int bufferHeight) {
     }
     pixels = static_cast<uint32_t*>(bits);
     previous = SelectObject(dc, bitmap);
-    width = bufferWidth;
-    height = bufferHeight;
+    width = sectionWidth;
+    height = sectionHeight;
     return true;
 }
 
-void BackBuffer::release() {
+void DibSection::release() {
     if (dc != nullptr && previous != nullptr) SelectObject(dc, previous);
     if (bitmap != nullptr) DeleteObject(bitmap);
     if (dc != nullptr) DeleteDC(dc);
-    *this = BackBuffer{};
+    dc = nullptr;
+    bitmap = nullptr;
+    previous = nullptr;
+    pixels = nullptr;
+    width = 0;
+    height = 0;
 }
 
 }  // namespace platform::windows_impl
