@@ -12,3 +12,11 @@ if(NIMBRA_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()
+
+# The off-screen editor frame benchmark on Direct2D and GDI+, run under Wine (built on request:
+# cmake --build build-windows --target editor_frame_bench). Wine's thread clock moves in 10 ms
+# steps; the C runtime's clock() there is the wall clock.
+add_executable(editor_frame_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/editor_frame_bench.cpp
+  ${CMAKE_SOURCE_DIR}/bench/raster_frame_scenes.cpp)
+target_link_libraries(editor_frame_bench PRIVATE nimbra_editor nimbra_plugin)
+target_compile_definitions(editor_frame_bench PRIVATE _USE_MATH_DEFINES)

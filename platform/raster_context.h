@@ -279,6 +279,18 @@ const std::string& genericSansSerifFamily();
 /// Whether a family of exactly this name is installed (`GdipCreateFontFamilyFromName` succeeds).
 bool fontFamilyExists(std::string_view family);
 
+/// Largest font size in pixels the font routine makes; a larger one is a caller's mistake.
+inline constexpr float kMaxFontPx = 500.0f;
+
+/// Whether the font routine takes a request: style regular or bold, unit pixels or points, and a
+/// finite positive size of at most kMaxFontPx pixels.
+inline bool fontRequestValid(float size, int32_t style, int32_t unit) {
+    const bool styleKnown = style == kFontStyleRegular || style == kFontStyleBold;
+    const bool unitKnown = unit == kUnitPixel || unit == kUnitPoint;
+    const float px = unit == kUnitPoint ? size * 96.0f / 72.0f : size;
+    return styleKnown && unitKnown && std::isfinite(size) && size > 0.0f && px <= kMaxFontPx;
+}
+
 /// The font routine: the named family, or the generic sans-serif family when the name is not
 /// installed (or the font cannot be made in it); style regular or bold, unit pixels or points.
 /// A size that is not finite and positive, or another style or unit, makes no font and returns

@@ -34,6 +34,16 @@ platform::Rect mainKnobBounds(const KnobEntry& knob) {
     return {left, top, right, bottom};
 }
 
+platform::Rect mainKnobRowBounds() {
+    platform::Rect row = mainKnobBounds(kMainKnobTable[0]);
+    for (const KnobEntry& knob : kMainKnobTable) {
+        const platform::Rect b = mainKnobBounds(knob);
+        row = {std::min(row.left, b.left), std::min(row.top, b.top), std::max(row.right, b.right),
+               std::max(row.bottom, b.bottom)};
+    }
+    return row;
+}
+
 bool drawMainKnobRow(platform::VectorCanvas& canvas, const FrameModel& model, MainKnobRowCache& cache) {
     bool allCached = true;
     for (size_t i = 0; i < kMainKnobTable.size(); ++i) {

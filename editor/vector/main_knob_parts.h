@@ -30,6 +30,8 @@ MainKnobKey mainKnobKey(const KnobEntry& knob, const FrameModel& model);
 /// What a main knob covers (whole pixels, frame coordinates): shadow, track, legends, label and
 /// the typed-value box, with a margin for antialiasing.
 platform::Rect mainKnobBounds(const KnobEntry& knob);
+/// The smallest rectangle holding every main knob's bounds.
+platform::Rect mainKnobRowBounds();
 
 /// One cached knob. Invalidation rule: redrawn when the key of this frame's model differs from the
 /// key it was drawn from (its position and value text, its hover and drag state, its typed-value

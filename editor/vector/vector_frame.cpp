@@ -98,7 +98,8 @@ void paintVectorFrame(VectorCanvas& canvas, VectorLayers& layers, const FrameMod
 
     if (overlaps(area, kStaticLayerRect)) {
         const bool panelCached = drawMainPanelBackground(canvas, model, layers.mainPanel);
-        const bool knobsCached = drawMainKnobRow(canvas, model, layers.mainKnobs);
+        const bool knobsCached =
+            !overlaps(area, mainKnobRowBounds()) || drawMainKnobRow(canvas, model, layers.mainKnobs);
         stale.staticLayer = !(panelCached && knobsCached);
     }
     if (model.advancedOpen && overlaps(area, kAdvancedPanelBounds)) {

@@ -1,6 +1,6 @@
 #include "platform/linux/cairo_canvas.h"
 
-#include "platform/arc_geometry.h"
+#include "platform/path_geometry.h"
 #include "platform/linux/graph_raster.h"
 #include "platform/linux/layer_tiles.h"
 #include "platform/linux/ring_raster.h"
@@ -98,20 +98,6 @@ void appendArc(cairo_t* cr, const Path::Segment& segment) {
     cairo_line_to(cr, segment.to.x, segment.to.y);
 }
 
-bool segmentFinite(const Path::Segment& segment) {
-    switch (segment.verb) {
-        case Path::Verb::close:
-            return true;
-        case Path::Verb::cubicTo:
-            return finite(segment.to) && finite(segment.control1) && finite(segment.control2);
-        case Path::Verb::arcTo:
-            return finite(segment.to) && finite(segment.radiusX) && finite(segment.radiusY);
-        case Path::Verb::moveTo:
-        case Path::Verb::lineTo:
-            return finite(segment.to);
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -558,7 +544,8 @@ void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const Gra
         const std::span<const Point> device = toDevice(points, access.offsetX, access.offsetY);
         // A thin pen's round ends are smaller than a pixel, where the rasteriser's shares are
         // rough: the columns within a pixel of either end are stroked as a path, the ones between
-        // by the graph rasteriser, so that no pixel is drawn twice.
+        // by the graph rasteriser, so that no pixel is drawn twice. The wide pens drawn before
+        // any thin one are rasterised in those columns too.
         PixelTarget middle = access.target;
         const int firstMiddle = static_cast<int>(std::floor(device.front().x + 0.5f)) + 1;
         const int pastMiddle = static_cast<int>(std::ceil(device.back().x - 0.5f)) - 1;
@@ -575,13 +562,29 @@ void CairoCanvas::strokeGraph(std::span<const Point> points, std::span<const Gra
             while (head + 1 < points.size() && points[head].x < userFirst + widest + 1.0f) ++head;
             size_t tail = points.size() - 2;
             while (tail > 0 && points[tail].x > userPast - widest - 1.0f) --tail;
+            const auto firstThin = std::find_if(pens.begin(), pens.end(), [](const GraphPen& pen) {
+                return pen.width < linux_impl::kThinGraphPenWidth;
+            });
+            const std::span<const GraphPen> wide = pens.first(static_cast<size_t>(firstThin - pens.begin()));
+            const std::span<const GraphPen> pathed = pens.subspan(wide.size());
+            PixelTarget leftEnd = access.target;
+            leftEnd.clipRight = std::min(leftEnd.clipRight, firstMiddle);
+            PixelTarget rightEnd = access.target;
+            rightEnd.clipLeft = std::max(rightEnd.clipLeft, pastMiddle);
+            if (!wide.empty() && leftEnd.clipRight > leftEnd.clipLeft) {
+                linux_impl::strokeGraph(leftEnd, device.first(head + 1), wide);
+            }
+            if (!wide.empty() && rightEnd.clipRight > rightEnd.clipLeft) {
+                linux_impl::strokeGraph(rightEnd, device.subspan(tail), wide);
+            }
+            if (pathed.empty()) return;
             save();
             clipRect(Rect{-1e6f, -1e6f, userFirst, 1e6f});
-            VectorCanvas::strokeGraph(points.first(head + 1), pens);
+            VectorCanvas::strokeGraph(points.first(head + 1), pathed);
             restore();
             save();
             clipRect(Rect{userPast, -1e6f, 1e6f, 1e6f});
-            VectorCanvas::strokeGraph(points.subspan(tail), pens);
+            VectorCanvas::strokeGraph(points.subspan(tail), pathed);
             restore();
             return;
         }

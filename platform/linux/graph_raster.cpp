@@ -31,21 +31,27 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
     const __m128 zero = _mm_setzero_ps();
     const __m128 rx = _mm_sub_ps(px, _mm_set1_ps(s.ax));
     const float ry = py - s.ay;
+    const bool point = s.inverseLengthSquared == 0.0f;
     const __m128 along = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.dx)), _mm_set1_ps(ry * s.dy)),
                                     _mm_set1_ps(s.inverseLengthSquared));
-    const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
-    // Near level or upright, the band's share is that of its two edges along the axis.
-    const __m128 beside = s.small < 1e-4f ? bandLanes(across, h)
-                                          : bandShare(across, h, boxFilter(_mm_set1_ps(s.big), _mm_set1_ps(s.small)));
-    const bool point = s.inverseLengthSquared == 0.0f;
+    // Lanes beside the segment take the band's share, the others that of the nearer round end.
+    const __m128 alongside =
+        point ? zero : _mm_and_ps(_mm_cmpge_ps(along, zero), _mm_cmple_ps(along, _mm_set1_ps(1.0f)));
+    const int besideLanes = _mm_movemask_ps(alongside);
+    __m128 beside = zero;
+    if (besideLanes != 0) {
+        const __m128 across = _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.nx)), _mm_set1_ps(ry * s.ny));
+        // Near level or upright, the band's share is that of its two edges along the axis.
+        beside = s.small < 1e-4f ? bandLanes(across, h)
+                                 : bandShare(across, h, boxFilter(_mm_set1_ps(s.big), _mm_set1_ps(s.small)));
+        if (besideLanes == 0xF) return beside;
+    }
     const __m128 before = point ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmplt_ps(along, zero);
     const __m128 ex = select(before, rx, _mm_sub_ps(px, _mm_set1_ps(s.bx)));
     const __m128 ey = select(before, _mm_set1_ps(ry), _mm_set1_ps(py - s.by));
     const __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)));
     const __m128 end =
         _mm_sub_ps(clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f + h), r)), clampUnit(_mm_sub_ps(_mm_set1_ps(0.5f - h), r)));
-    if (point) return end;
-    const __m128 alongside = _mm_and_ps(_mm_cmpge_ps(along, zero), _mm_cmple_ps(along, _mm_set1_ps(1.0f)));
     return select(alongside, beside, end);
 }
 
@@ -53,7 +59,7 @@ __m128 segmentShare(const GraphSegment& s, __m128 px, float py, float h) {
 // are near each other, where a pixel's distance to the line says least about its share. Not those
 // fainter than the opacity below (of 255): the distance's share is within 0.06 of the exact one,
 // which at that opacity moves no channel by a level.
-constexpr float kThinHalfWidth = 1.0f;
+constexpr float kThinHalfWidth = 0.5f * kThinGraphPenWidth;
 constexpr uint32_t kFaintestExactOpacity = 17;
 
 /// Lowers the squared distances of the four pixels centred at (px, row + 0.5) to their distances
@@ -126,7 +132,7 @@ void columnRows(const GraphSegment& s, float px, float reach, float& low, float&
 
 bool isGraph(std::span<const Point> points) {
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return false;
+        if (!inRasterRange(points[i].x) || !inRasterRange(points[i].y)) return false;
         if (i > 0 && points[i].x < points[i - 1].x) return false;
     }
     return points.size() >= 2;
@@ -146,7 +152,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     float widest = 0.0f;
     for (size_t p = 0; p < pens.size(); ++p) {
         const GraphPen& pen = pens[p];
-        if (!(pen.width > 0.0f) || !std::isfinite(pen.width)) return false;
+        if (!(pen.width > 0.0f) || !inRasterRange(pen.width)) return false;
         const uint32_t source = packedColour(pen.colour);
         const float h = 0.5f * pen.width;
         inks[p] = Ink{h, source, h < kThinHalfWidth && (source >> 24) >= kFaintestExactOpacity};
@@ -256,7 +262,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
 
 bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, float baseline,
                     std::span<const PremultipliedColour> rowColours) {
-    if (!isGraph(points) || !std::isfinite(baseline) || target.data == nullptr ||
+    if (!isGraph(points) || !inRasterRange(baseline) || target.data == nullptr ||
         rowColours.size() != static_cast<size_t>(std::max(0, target.clipBottom - target.clipTop))) {
         return false;
     }

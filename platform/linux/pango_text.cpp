@@ -2,7 +2,6 @@
 
 #include <pango/pangofc-fontmap.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/font_families.h"
@@ -17,16 +16,6 @@ std::string fontconfigList(const std::array<std::string_view, N>& names, std::st
     std::string list;
     for (std::string_view name : names) list.append(name).append(",");
     return list.append(generic);
-}
-
-void appendFormatKey(std::string& key, const TextFormat& format) {
-    char head[sizeof(int) + sizeof(float) + 1];
-    const int weight = clampedFontWeight(format.weight);
-    const float size = clampedFontSizePx(format.sizePx);
-    std::memcpy(head, &weight, sizeof weight);
-    std::memcpy(head + sizeof weight, &size, sizeof size);
-    head[sizeof head - 1] = static_cast<char>(format.family);
-    key.append(head, sizeof head);
 }
 
 }  // namespace
@@ -61,11 +50,7 @@ TextEngine::TextEngine() {
 }
 
 TextEngine::~TextEngine() {
-    for (Entry& entry : entries_) {
-        g_object_unref(entry.layout);
-    }
-    index_.clear();
-    entries_.clear();
+    layouts_.clear();  // before the font map goes
     if (context_ != nullptr) {
         g_object_unref(context_);
     }
@@ -83,7 +68,8 @@ PangoFontDescription* TextEngine::descriptionFor(const TextFormat& format) {
     pango_font_description_set_weight(description, static_cast<PangoWeight>(clampedFontWeight(format.weight)));
     pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
     pango_font_description_set_stretch(description, PANGO_STRETCH_NORMAL);
-    pango_font_description_set_absolute_size(description, static_cast<double>(clampedFontSizePx(format.sizePx)) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description,
+                                             static_cast<double>(clampedFontSizePx(format.sizePx)) * PANGO_SCALE);
     return description;
 }
 
@@ -91,13 +77,9 @@ TextEngine::Entry* TextEngine::lookup(std::string_view utf8, const TextFormat& f
     if (context_ == nullptr || utf8.empty()) {
         return nullptr;
     }
-    std::string key;
-    key.reserve(utf8.size() + 12);
-    appendFormatKey(key, format);
-    key.append(utf8);
-    if (auto found = index_.find(key); found != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return &entries_.front();
+    std::string key = textLayoutKey(utf8, format);
+    if (Entry* found = layouts_.find(key)) {
+        return found;
     }
 
     PangoLayout* layout = pango_layout_new(context_);
@@ -114,20 +96,11 @@ TextEngine::Entry* TextEngine::lookup(std::string_view utf8, const TextFormat& f
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
 
-    if (entries_.size() >= kCacheCapacity) {
-        Entry& oldest = entries_.back();
-        index_.erase(oldest.key);
-        g_object_unref(oldest.layout);
-        entries_.pop_back();
-    }
-    entries_.push_front(Entry{std::move(key), layout,
-                              TextExtent{static_cast<float>(logical.width) / PANGO_SCALE,
-                                         static_cast<float>(logical.height) / PANGO_SCALE},
-                              static_cast<float>(logical.x) / PANGO_SCALE,
-                              static_cast<float>(logical.y) / PANGO_SCALE});
-    Entry& entry = entries_.front();
-    index_.emplace(std::string_view(entry.key), entries_.begin());
-    return &entry;
+    return &layouts_.insert(std::move(key), Entry{std::unique_ptr<PangoLayout, Unref>(layout),
+                                                  TextExtent{static_cast<float>(logical.width) / PANGO_SCALE,
+                                                             static_cast<float>(logical.height) / PANGO_SCALE},
+                                                  static_cast<float>(logical.x) / PANGO_SCALE,
+                                                  static_cast<float>(logical.y) / PANGO_SCALE});
 }
 
 TextExtent TextEngine::measure(std::string_view utf8, const TextFormat& format) {
@@ -144,20 +117,14 @@ void TextEngine::draw(cairo_t* cr, std::string_view utf8, const Rect& rect, cons
     if (entry == nullptr) {
         return;
     }
-    float x = rect.left;
-    if (align == TextAlign::trailing) {
-        x = rect.right - entry->extent.width;
-    } else if (align == TextAlign::centred) {
-        x = rect.left + (rect.width() - entry->extent.width) * 0.5f;
-    }
-    const float y = rect.top + (rect.height() - entry->extent.height) * 0.5f;
+    const Point origin = textBoxOrigin(rect, entry->extent, align);
 
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
     cairo_clip(cr);
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
-    cairo_move_to(cr, x - entry->originX, y - entry->originY);
-    pango_cairo_show_layout(cr, entry->layout);
+    cairo_move_to(cr, origin.x - entry->originX, origin.y - entry->originY);
+    pango_cairo_show_layout(cr, entry->layout.get());
     cairo_restore(cr);
 }
 

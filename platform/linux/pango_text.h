@@ -6,12 +6,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <list>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 
-#include "platform/vector_canvas.h"
+#include "platform/text_layouts.h"
 
 namespace platform::linux_impl {
 
@@ -37,12 +35,14 @@ public:
               TextAlign align);
     TextExtent measure(std::string_view utf8, const TextFormat& format);
 
-    size_t cachedLayouts() const { return entries_.size(); }
+    size_t cachedLayouts() const { return layouts_.size(); }
 
 private:
+    struct Unref {
+        void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+    };
     struct Entry {
-        std::string key;
-        PangoLayout* layout = nullptr;
+        std::unique_ptr<PangoLayout, Unref> layout;
         TextExtent extent;
         float originX = 0.0f;  ///< left of the logical box in layout coordinates
         float originY = 0.0f;  ///< top of the logical box in layout coordinates
@@ -52,8 +52,7 @@ private:
 
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
-    std::list<Entry> entries_;  // most recently used first
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+    TextLayoutCache<Entry> layouts_{kCacheCapacity};
 };
 
 }  // namespace platform::linux_impl

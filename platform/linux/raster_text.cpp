@@ -19,9 +19,6 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
-// Largest font size in pixels Pango is asked for; a larger one is a caller's mistake.
-constexpr float kMaxFontPx = 500.0f;
-
 }  // namespace
 
 const std::string& genericSansSerifFamily() {
@@ -36,10 +33,7 @@ bool fontFamilyExists(std::string_view family) {
 
 FontHandle makeFont(std::string_view family, float size, int32_t style, int32_t unit) {
     FontHandle handle;
-    const bool styleKnown = style == kFontStyleRegular || style == kFontStyleBold;
-    const bool unitKnown = unit == kUnitPixel || unit == kUnitPoint;
-    const float px = unit == kUnitPoint ? size * 96.0f / 72.0f : size;
-    if (!styleKnown || !unitKnown || !std::isfinite(size) || !(size > 0.0f) || px > kMaxFontPx) {
+    if (!fontRequestValid(size, style, unit)) {
         handle.status = kStatusInvalidParameter;
         return handle;
     }

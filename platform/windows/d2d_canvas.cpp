@@ -273,7 +273,7 @@ void D2dCanvas::clear(Colour colour) {
 
 ID2D1SolidColorBrush* D2dCanvas::solidBrush(Colour colour) {
     ID2D1RenderTarget* rt = target();
-    if (!solid_ || brushTarget_ != rt) {
+    if (!solid_ || brushTarget_.Get() != rt) {
         solid_.Reset();
         if (FAILED(rt->CreateSolidColorBrush(d2dColour(colour), &solid_))) return nullptr;
         brushTarget_ = rt;

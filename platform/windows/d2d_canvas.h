@@ -81,7 +81,6 @@ protected:
     virtual void drawEnded(HRESULT /*result*/) {}
     /// Notes a failure until the next reset.
     void markFailed() { failed_ = true; }
-    bool drawing() const { return drawing_; }
 
 private:
     struct Clip {
@@ -111,7 +110,8 @@ private:
     int width_;
     int height_;
     ComPtr<ID2D1SolidColorBrush> solid_;
-    ID2D1RenderTarget* brushTarget_ = nullptr;  ///< the target solid_ was made for
+    /// The target solid_ was made for, held so that a new target never takes its address.
+    ComPtr<ID2D1RenderTarget> brushTarget_;
     D2D1_MATRIX_3X2_F transform_ = D2D1::Matrix3x2F::Identity();
     std::vector<Clip> clips_;
     std::vector<Saved> saves_;
@@ -130,7 +130,6 @@ public:
                                             uint32_t* pixels, int width, int height);
     ~DcCanvas() override;
 
-    uint32_t* pixels() const { return pixels_; }
     /// The raster bitmap's area into the pixels, after any draw in progress has ended.
     void copyFromRaster(const RasterBitmap& bitmap, const RasterRect& area) override;
 

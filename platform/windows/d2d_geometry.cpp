@@ -3,28 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/arc_geometry.h"
+#include "platform/path_geometry.h"
 
 namespace platform::windows_impl {
 
 namespace {
-
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-bool segmentFinite(const Path::Segment& segment) {
-    switch (segment.verb) {
-        case Path::Verb::close:
-            return true;
-        case Path::Verb::cubicTo:
-            return finite(segment.to) && finite(segment.control1) && finite(segment.control2);
-        case Path::Verb::arcTo:
-            return finite(segment.to) && std::isfinite(segment.radiusX) && std::isfinite(segment.radiusY);
-        case Path::Verb::moveTo:
-        case Path::Verb::lineTo:
-            return finite(segment.to);
-    }
-    return false;
-}
 
 D2D1_POINT_2F d2dPoint(double x, double y) { return D2D1::Point2F(static_cast<float>(x), static_cast<float>(y)); }
 
@@ -70,7 +53,8 @@ public:
     }
     /// Béziers of at most a quarter turn each.
     void addArc(const CentreArc& arc) {
-        const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(arc.sweepAngle) / (std::numbers::pi / 2) - 1e-9)));
+        const double quarters = std::abs(arc.sweepAngle) / (std::numbers::pi / 2);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(quarters - 1e-9)));
         const double step = arc.sweepAngle / pieces;
         const double k = 4.0 / 3.0 * std::tan(step / 4.0);
         double a = arc.startAngle;
@@ -80,7 +64,8 @@ public:
             auto at = [&arc](double ux, double uy) {
                 return d2dPoint(arc.centreX + arc.radiusX * ux, arc.centreY + arc.radiusY * uy);
             };
-            sink_->AddBezier(D2D1::BezierSegment(at(ca - k * sa, sa + k * ca), at(cb + k * sb, sb - k * cb), at(cb, sb)));
+            sink_->AddBezier(
+                D2D1::BezierSegment(at(ca - k * sa, sa + k * ca), at(cb + k * sb, sb - k * cb), at(cb, sb)));
             a = b;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/windows/d2d_canvas.h"
 #include "platform/windows/dib_canvas.h"
 #include "platform/windows/dib_pixels.h"
+#include "platform/windows/dib_section.h"
 #include "platform/windows/wic_png.h"
 
 namespace platform {
@@ -13,23 +14,14 @@ namespace platform {
 using windows_impl::DibPixels;
 
 struct OffscreenImage::Impl {
-    ~Impl() {
-        canvas.reset();  // before the DC it draws into
-        if (dc != nullptr) {
-            if (previous != nullptr) SelectObject(dc, previous);
-            DeleteDC(dc);
-        }
-        if (bitmap != nullptr) DeleteObject(bitmap);
-    }
+    ~Impl() { canvas.reset(); }  // before the DC it draws into
     /// The pixels with every drawing made so far in them.
     DibPixels finished() const {
         canvas->endPaint();
         return pixels;
     }
 
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
+    windows_impl::DibSection section;
     DibPixels pixels;
     std::unique_ptr<windows_impl::PaintCanvas> canvas;
 };
@@ -39,22 +31,10 @@ std::unique_ptr<OffscreenImage> OffscreenImage::create(int width, int height) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    impl->dc = CreateCompatibleDC(nullptr);
-    if (impl->dc == nullptr) return nullptr;
-    impl->bitmap = CreateDIBSection(impl->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (impl->bitmap == nullptr || bits == nullptr) return nullptr;
-    impl->previous = SelectObject(impl->dc, impl->bitmap);
-    impl->pixels = DibPixels{static_cast<uint32_t*>(bits), width, height};
-    std::memset(bits, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    impl->canvas = windows_impl::createDibCanvas(impl->dc, impl->pixels.data, width, height);
+    if (!impl->section.create(nullptr, width, height)) return nullptr;
+    impl->pixels = DibPixels{impl->section.pixels, width, height};
+    std::memset(impl->pixels.data, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    impl->canvas = windows_impl::createDibCanvas(impl->section.dc, impl->pixels.data, width, height);
     if (!impl->canvas) return nullptr;
     return std::unique_ptr<OffscreenImage>(new OffscreenImage(std::move(impl)));
 }

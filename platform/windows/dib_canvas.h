@@ -5,8 +5,8 @@
 //
 // What the window calls, all on its GUI thread:
 // - createDibCanvas once the back buffer exists, and again (after destroying the old canvas) when
-//   the back buffer is made anew, e.g. for another size. Layers the editor made from an old
-//   canvas fail to draw on a new one; the editor then makes them again.
+//   the back buffer is made anew, e.g. for another size. A layer the editor made from the old
+//   canvas may fail to draw on the new one (another device); the editor then makes it again.
 // - beginPaint before the paint message goes to the editor, endPaint after it and before the
 //   back buffer is copied to the window. Drawing between the two reaches `pixels` by endPaint;
 //   pixels outside what was drawn keep their value, so a paint may redraw only its damage.

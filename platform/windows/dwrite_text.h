@@ -2,19 +2,19 @@
 // Text for the Direct2D canvases of one thread: DirectWrite text formats for the editor's
 // formats, in the first family of each list that the system font collection has, and a small
 // least-recently-used cache of laid-out texts (making a text layout costs far more than drawing
-// one).
+// one). A character the family lacks comes from the next family of the list that has it, then
+// from the system's own fallback (Wine's DirectWrite has none of its own for symbols).
 
 #include <d2d1.h>
 #include <dwrite.h>
+#include <dwrite_2.h>
 #include <wrl/client.h>
 
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/vector_canvas.h"
+#include "platform/text_layouts.h"
 
 namespace platform::windows_impl {
 
@@ -44,7 +44,6 @@ public:
 
 private:
     struct Entry {
-        std::string key;
         ComPtr<IDWriteTextLayout> layout;
         TextExtent extent;
     };
@@ -56,13 +55,16 @@ private:
     };
     Entry* lookup(std::string_view utf8, const TextFormat& format);
     IDWriteTextFormat* formatFor(FontFamily family, int weight, float sizePx);
+    /// Gives the layout the fallback of its family, where layouts take one.
+    void giveFallback(IDWriteTextLayout* layout, FontFamily family);
 
     IDWriteFactory* factory_;
     std::wstring sansFamily_;
     std::wstring monoFamily_;
+    ComPtr<IDWriteFontFallback> sansFallback_;  ///< null where DirectWrite has no fallbacks to set
+    ComPtr<IDWriteFontFallback> monoFallback_;
     std::vector<Format> formats_;
-    std::list<Entry> entries_;  // most recently used first
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+    TextLayoutCache<Entry> layouts_{kCacheCapacity};
 };
 
 }  // namespace platform::windows_impl

@@ -2,8 +2,6 @@
 
 #include "platform/windows/gdiplus_font.h"
 
-#include <cmath>
-
 #include "platform/font_families.h"
 #include "platform/windows/utf8_wide.h"
 
@@ -15,9 +13,6 @@ using windows_impl::GdiplusFontFamily;
 using windows_impl::GdiplusFontHandle;
 using windows_impl::GdiplusUse;
 namespace gp = windows_impl::gp;
-
-// Largest font size in pixels; a larger one is a caller's mistake.
-constexpr float kMaxFontPx = 500.0f;
 
 Gdiplus::GpStatus createFamily(std::string_view name, GdiplusFontFamily& family) {
     if (name.empty()) return Gdiplus::InvalidParameter;
@@ -57,10 +52,7 @@ bool fontFamilyExists(std::string_view family) {
 
 FontHandle makeFont(std::string_view family, float size, int32_t style, int32_t unit) {
     FontHandle handle;
-    const bool styleKnown = style == kFontStyleRegular || style == kFontStyleBold;
-    const bool unitKnown = unit == kUnitPixel || unit == kUnitPoint;
-    const float px = unit == kUnitPoint ? size * 96.0f / 72.0f : size;
-    if (!styleKnown || !unitKnown || !std::isfinite(size) || !(size > 0.0f) || px > kMaxFontPx) {
+    if (!fontRequestValid(size, style, unit)) {
         handle.status = kStatusInvalidParameter;
         return handle;
     }

@@ -43,38 +43,56 @@ Gdiplus::GpStringFormat* GdiplusRasterContext::formatFor(const RasterStringForma
     return formats_.back().second.get();
 }
 
+namespace {
+
+// What both text calls check first: a finite layout, our own font, text that converts. `status`
+// is kStatusOk with an empty `text` when there is nothing to draw or measure.
+struct TextCall {
+    RasterStatus status = kStatusOk;
+    const GdiplusRasterFont* font = nullptr;
+    std::wstring text;
+};
+
+TextCall prepareText(std::string_view utf8, const RasterFont& font, const RasterRectF& layout) {
+    TextCall call;
+    if (!finiteRect(layout)) {
+        call.status = kStatusInvalidParameter;
+    } else if (!utf8.empty()) {
+        call.font = dynamic_cast<const GdiplusRasterFont*>(&font);
+        call.text = toWide(utf8);
+        if (call.font == nullptr || call.text.empty() || call.text.size() > INT_MAX) {
+            call.status = kStatusInvalidParameter;
+        }
+    }
+    return call;
+}
+
+}  // namespace
+
 RasterStatus GdiplusRasterContext::drawString(std::string_view utf8, const RasterFont& font, const RasterRectF& layout,
                                               const RasterStringFormat* format, const RasterBrush& brush) {
-    if (!finiteRect(layout)) return record(kStatusInvalidParameter);
-    if (utf8.empty()) return kStatusOk;
-    const auto* ours = dynamic_cast<const GdiplusRasterFont*>(&font);
-    if (ours == nullptr) return record(kStatusInvalidParameter);
-    const std::wstring text = toWide(utf8);
-    if (text.empty() || text.size() > INT_MAX) return record(kStatusInvalidParameter);
+    const TextCall call = prepareText(utf8, font, layout);
+    if (call.status != kStatusOk || call.text.empty()) return record(call.status);
     GdiplusBrush gradient;
     Gdiplus::GpStatus status = Gdiplus::Ok;
     Gdiplus::GpBrush* b = brushFor(brush, gradient, status);
     if (b == nullptr) return result(status);
     const Gdiplus::GpRectF rect(layout.x, layout.y, layout.width, layout.height);
-    return result(gp::GdipDrawString(graphics_.get(), text.c_str(), static_cast<INT>(text.size()), ours->handle(),
-                                     &rect, formatFor(format), b));
+    return result(gp::GdipDrawString(graphics_.get(), call.text.c_str(), static_cast<INT>(call.text.size()),
+                                     call.font->handle(), &rect, formatFor(format), b));
 }
 
 RasterStatus GdiplusRasterContext::measureString(std::string_view utf8, const RasterFont& font,
                                                  const RasterRectF& layout, const RasterStringFormat* format,
                                                  RasterRectF& bounds) {
     bounds = RasterRectF{layout.x, layout.y, 0.0f, 0.0f};
-    if (!finiteRect(layout)) return record(kStatusInvalidParameter);
-    if (utf8.empty()) return kStatusOk;
-    const auto* ours = dynamic_cast<const GdiplusRasterFont*>(&font);
-    if (ours == nullptr) return record(kStatusInvalidParameter);
-    const std::wstring text = toWide(utf8);
-    if (text.empty() || text.size() > INT_MAX) return record(kStatusInvalidParameter);
+    const TextCall call = prepareText(utf8, font, layout);
+    if (call.status != kStatusOk || call.text.empty()) return record(call.status);
     const Gdiplus::GpRectF rect(layout.x, layout.y, layout.width, layout.height);
     Gdiplus::GpRectF measured;
     const Gdiplus::GpStatus status =
-        gp::GdipMeasureString(graphics_.get(), text.c_str(), static_cast<INT>(text.size()), ours->handle(), &rect,
-                              formatFor(format), &measured, nullptr, nullptr);
+        gp::GdipMeasureString(graphics_.get(), call.text.c_str(), static_cast<INT>(call.text.size()),
+                              call.font->handle(), &rect, formatFor(format), &measured, nullptr, nullptr);
     if (status == Gdiplus::Ok) bounds = RasterRectF{measured.X, measured.Y, measured.Width, measured.Height};
     return result(status);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/vector_canvas.h"
 #include "platform/windows/dib_canvas.h"
+#include "platform/windows/dib_section.h"
 #include "platform/window.h"
 #include "platform/windows/win32_input.h"
 
@@ -34,18 +35,6 @@ struct PixelArea {
     }
 };
 
-/// The 32-bit top-down DIB section the frames are drawn into, selected into a memory DC.
-struct BackBuffer {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-
-    bool create(HDC compatibleWith, int width, int height);
-    void release();
-};
 
 }  // namespace windows_impl
 
@@ -73,7 +62,7 @@ struct EditorWindow::Impl {
     bool closedFromInside = false;  ///< close() ran inside one of them: tell the events when they unwound
     int modals = 0;                 ///< modal loops open (menu, message box, panel, wait): input is held
     std::function<void()> endModal;  ///< ends the open modal loop from inside it (close())
-    windows_impl::BackBuffer backBuffer;
+    windows_impl::DibSection backBuffer;  ///< the frames are drawn into it
     std::unique_ptr<windows_impl::PaintCanvas> canvas;
     bool framePainted = false;  ///< the back buffer holds a whole frame
     bool paintedThisPeriod = false;  ///< a frame was painted since the last tick

@@ -4,7 +4,7 @@
 namespace platform {
 
 std::optional<FramePixels> captureFramePixels(EditorWindow& window) {
-    const windows_impl::BackBuffer& buffer = window.impl().backBuffer;
+    const windows_impl::DibSection& buffer = window.impl().backBuffer;
     if (buffer.pixels == nullptr || !window.impl().framePainted) return std::nullopt;
     GdiFlush();
     FramePixels frame;

@@ -49,37 +49,6 @@ LRESULT CALLBACK editorWindowProcedure(HWND window, UINT message, WPARAM wParam,
 
 namespace windows_impl {
 
-bool BackBuffer::create(HDC compatibleWith, int bufferWidth, int bufferHeight) {
-    release();
-    dc = CreateCompatibleDC(compatibleWith);
-    if (dc == nullptr) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = bufferWidth;
-    info.bmiHeader.biHeight = -bufferHeight;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr || bits == nullptr) {
-        release();
-        return false;
-    }
-    pixels = static_cast<uint32_t*>(bits);
-    previous = SelectObject(dc, bitmap);
-    width = bufferWidth;
-    height = bufferHeight;
-    return true;
-}
-
-void BackBuffer::release() {
-    if (dc != nullptr && previous != nullptr) SelectObject(dc, previous);
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    if (dc != nullptr) DeleteDC(dc);
-    *this = BackBuffer{};
-}
-
 HINSTANCE ownModule() {
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -277,6 +246,8 @@ LRESULT EditorWindow::Impl::handleMessage(UINT message, WPARAM wParam, LPARAM lP
             return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
         case WM_DESTROY:
             KillTimer(window, kFrameTimerId);
+            // Destroyed with the host's window while a modal loop runs: that loop ends too.
+            if (endModal) endModal();
             deliverDestroy();
             canvas.reset();
             backBuffer.release();

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "host/module_library.h"
 #include "platform/fault_trap.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/whole_file.h"
 #include "tests/windows/faulty_host.h"
-#include "tests/windows/temporary_app_data.h"
 
 using testing_support::StereoBuffers;
 
@@ -23,21 +23,30 @@ using faulty_host::faultInGetTime;
 class ShieldedDllEntries : public ::testing::Test {
 protected:
     void SetUp() override {
+        appData = std::filesystem::temp_directory_path() /
+                  ("nimbraverb-shield-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::remove_all(appData);
+        SetEnvironmentVariableA("APPDATA", appData.string().c_str());
         plugin = testing_support::loadPlugin();
         ASSERT_TRUE(plugin);
-        effect = faulty_host::makeInstance(plugin->library());
+        using EntryProc = AEffect* (*)(audioMasterCallback);
+        auto entry = reinterpret_cast<EntryProc>(host::moduleSymbol(plugin->library(), "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        effect = entry(faulty_host::hostCallback);
         ASSERT_TRUE(effect);
         effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     }
     void TearDown() override {
         faultInGetTime = HostFault::none;
         if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        SetEnvironmentVariableA("APPDATA", nullptr);
+        std::filesystem::remove_all(appData);
     }
     std::string log() const {
-        return testing_support::readWhole(appData.folder() / "NimbraAudio" / "CrashReports" / "host_shield_log.txt");
+        return testing_support::readWhole(appData / "NimbraAudio" / "CrashReports" / "host_shield_log.txt");
     }
 
-    testing_support::TemporaryAppData appData{"nimbraverb-shield"};
+    std::filesystem::path appData;
     std::unique_ptr<host::LoadedPlugin> plugin;
     AEffect* effect = nullptr;
 };
@@ -95,13 +104,13 @@ TEST_F(ShieldedDllEntries, DispatcherFaultOnAnInaccessiblePageAnswersZero) {
     EXPECT_STREQ(name, "NimbraVerb");
 }
 
-TEST_F(ShieldedDllEntries, TheEditorDoesNotOpenYetButReportsItsSize) {
+TEST_F(ShieldedDllEntries, AnEditorForAHandleThatIsNoWindowFailsCleanlyAndTheSizeIsReported) {
     ERect* rect = nullptr;
     EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, 1180);
     EXPECT_EQ(rect->bottom - rect->top, 740);
-    EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(GetDesktopWindow()), 0.0f), 0);
+    EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x7FFF1234}), 0.0f), 0);
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(log(), "");  // a clean failure, not a fault
 }

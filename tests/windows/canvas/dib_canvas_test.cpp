@@ -146,6 +146,20 @@ TEST_F(DibCanvasTest, TextInAFamilyTheMachineHasDrawsInsideItsRectangle) {
     EXPECT_EQ(litOutside, 0);
 }
 
+TEST(DibFallbackCanvas, IsWhatADcDirect2DCannotBindToGets) {
+    canvas_test::DibSection dib(16, 16);
+    HDC gone = CreateCompatibleDC(nullptr);
+    DeleteDC(gone);
+    auto canvas = createDibCanvas(gone, dib.pixels(), 16, 16);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->ready());
+    auto raster = platform::RasterBitmap::create(16, 16);
+    ASSERT_NE(raster, nullptr);
+    raster->graphics().clear(0xFF00FF00u);
+    canvas->copyFromRaster(*raster, platform::RasterRect{0, 0, 16, 16});
+    EXPECT_EQ(dib.at(7, 7), 0xFF00FF00u);
+}
+
 TEST(DibFallbackCanvas, DrawsNoVectorsAndTakesTheRasterFramesPixels) {
     canvas_test::DibSection dib(16, 16);
     dib.fill(0xFF102030u);
@@ -159,7 +173,7 @@ TEST(DibFallbackCanvas, DrawsNoVectorsAndTakesTheRasterFramesPixels) {
     EXPECT_EQ(dib.at(5, 5), 0xFF102030u);
 
     auto raster = platform::RasterBitmap::create(16, 16);
-    if (!raster) GTEST_SKIP() << "no raster bitmaps in this build";
+    ASSERT_NE(raster, nullptr);
     raster->graphics().clear(0x80FF0000u);
     canvas->copyFromRaster(*raster, platform::RasterRect{4, 4, 8, 8});
     EXPECT_EQ(dib.at(4, 4), 0x80800000u) << "premultiplied in the back buffer";

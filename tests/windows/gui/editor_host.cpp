@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "tests/support/wait_until.h"
+#include "tests/windows/canvas/dib_section.h"
 
 namespace windows_gui_test {
 
@@ -114,30 +115,14 @@ HWND threadWindowOfClass(const wchar_t* className) {
 
 std::vector<uint32_t> printedFrame(HWND editor) {
     std::vector<uint32_t> pixels;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kEditorWidth;
-    info.bmiHeader.biHeight = -kEditorHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr && bits != nullptr) {
-        HGDIOBJ previous = SelectObject(dc, bitmap);
-        if (SendMessageW(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT) != 0) {
-            GdiFlush();
-            const auto* from = static_cast<const uint32_t*>(bits);
-            pixels.assign(from, from + kEditorWidth * kEditorHeight);
-            for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
-        }
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
+    canvas_test::DibSection copy(kEditorWidth, kEditorHeight);
+    if (copy.pixels() == nullptr ||
+        SendMessageW(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(copy.dc()), PRF_CLIENT) == 0) {
+        return pixels;
     }
-    DeleteDC(dc);
+    GdiFlush();
+    pixels.assign(copy.pixels(), copy.pixels() + kEditorWidth * kEditorHeight);
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
     return pixels;
 }
 

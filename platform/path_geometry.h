@@ -1,6 +1,8 @@
 #pragma once
-// The endpoint form of an elliptic path arc (Path::arcTo) turned into its centre form, the way
-// SVG defines it, for canvases whose back-ends draw arcs by centre and angles or by Béziers.
+// What every canvas does with a Path's segments before its back-end draws them: leaving out
+// segments that are not finite, and turning the endpoint form of an elliptic arc (Path::arcTo)
+// into its centre form, the way SVG defines it, for back-ends that draw arcs by centre and
+// angles or by Béziers.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,23 @@
 #include "platform/vector_canvas.h"
 
 namespace platform {
+
+/// Whether every number of the segment that its verb uses is finite.
+inline bool segmentFinite(const Path::Segment& segment) {
+    auto finite = [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    switch (segment.verb) {
+        case Path::Verb::close:
+            return true;
+        case Path::Verb::cubicTo:
+            return finite(segment.to) && finite(segment.control1) && finite(segment.control2);
+        case Path::Verb::arcTo:
+            return finite(segment.to) && std::isfinite(segment.radiusX) && std::isfinite(segment.radiusY);
+        case Path::Verb::moveTo:
+        case Path::Verb::lineTo:
+            return finite(segment.to);
+    }
+    return false;
+}
 
 /// An elliptic arc by centre (axes along x and y): from startAngle through sweepAngle (radians;
 /// positive turns clockwise on screen, where y grows downwards).
@@ -51,7 +70,9 @@ inline ArcShape centreArc(double x1, double y1, const Path::Segment& segment, Ce
     const double uy = (hy - cyp) / ry;
     const double vx = (-hx - cxp) / rx;
     const double vy = (-hy - cyp) / ry;
-    auto angle = [](double ax, double ay, double bx, double by) { return std::atan2(ax * by - ay * bx, ax * bx + ay * by); };
+    auto angle = [](double ax, double ay, double bx, double by) {
+        return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+    };
     double sweep = angle(ux, uy, vx, vy);
     if (segment.clockwise && sweep < 0.0) {
         sweep += 2.0 * std::numbers::pi;
