@@ -133,7 +133,7 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     const std::string status = statusLine(cooldown, !relay.empty());
     // The box never points at a report that is not there.
     const std::string savedTo = !outcome.reportSaved ? std::string(kReportNotSaved)
-                                : developer          ? "feedback_inbox/" + reportName
+                                : developer          ? std::filesystem::path("feedback_inbox/" + reportName).make_preferred().string()
                                                      : displayedPath(facts.reportPath);
     outcome.message = messageText(outcome.variant, status, facts.reportId, savedTo, outcome.clipboardSet);
     outcome.answeredYes = editor.askYesNo(kMessageBoxTitle, outcome.message);

@@ -132,7 +132,7 @@ void columnRows(const GraphSegment& s, float px, float reach, float& low, float&
 
 bool isGraph(std::span<const Point> points) {
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return false;
+        if (!inRasterRange(points[i].x) || !inRasterRange(points[i].y)) return false;
         if (i > 0 && points[i].x < points[i - 1].x) return false;
     }
     return points.size() >= 2;
@@ -152,7 +152,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
     float widest = 0.0f;
     for (size_t p = 0; p < pens.size(); ++p) {
         const GraphPen& pen = pens[p];
-        if (!(pen.width > 0.0f) || !std::isfinite(pen.width)) return false;
+        if (!(pen.width > 0.0f) || !inRasterRange(pen.width)) return false;
         const uint32_t source = packedColour(pen.colour);
         const float h = 0.5f * pen.width;
         inks[p] = Ink{h, source, h < kThinHalfWidth && (source >> 24) >= kFaintestExactOpacity};
@@ -262,7 +262,7 @@ bool strokeGraph(const PixelTarget& target, std::span<const Point> points, std::
 
 bool fillUnderGraph(const PixelTarget& target, std::span<const Point> points, float baseline,
                     std::span<const PremultipliedColour> rowColours) {
-    if (!isGraph(points) || !std::isfinite(baseline) || target.data == nullptr ||
+    if (!isGraph(points) || !inRasterRange(baseline) || target.data == nullptr ||
         rowColours.size() != static_cast<size_t>(std::max(0, target.clipBottom - target.clipTop))) {
         return false;
     }

@@ -10,6 +10,12 @@
 
 namespace platform::linux_impl {
 
+// Coordinates and sizes the rasterisers take, in pixels: whole-pixel positions of anything
+// farther out would not fit an int. Not finite values are out of range too.
+constexpr float kRasterRange = 1e6f;
+
+[[gnu::always_inline]] inline bool inRasterRange(float v) { return std::fabs(v) <= kRasterRange; }
+
 // How far past the band's edge a pixel centre still gets coverage.
 constexpr float kCoverageReach = 0.5f;
 

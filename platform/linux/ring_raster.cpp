@@ -26,12 +26,35 @@ constexpr float kSmallestRadiusInReaches = 4.0f;
 constexpr float kBoundsInReaches = 1.25f;
 constexpr float kThinHalfWidth = 1.0f;
 
+/// Pixel columns first .. last of a row.
+struct ColumnRun {
+    int first;
+    int last;
+};
+
+/// A ring's runs on a row: the columns within reachX of the centre's x and outside holeX of it
+/// (the left and the right run, or one run when the row misses the hole), within the columns
+/// clipLeft .. clipRight. The runs never share a pixel: the right one starts past the left one.
+std::span<const ColumnRun> ringRuns(float centreX, float reachX, float holeX, int clipLeft, int clipRight,
+                                    std::array<ColumnRun, 2>& runs) {
+    const float ends[2][2] = {{centreX - reachX, holeX > 0.0f ? centreX - holeX : centreX + reachX},
+                              {centreX + holeX, centreX + reachX}};
+    const size_t count = holeX > 0.0f ? 2 : 1;
+    for (size_t r = 0; r < count; ++r) {
+        const int left = std::max(clipLeft, static_cast<int>(std::floor(ends[r][0] - 0.5f)));
+        const int right = std::min(clipRight, static_cast<int>(std::ceil(ends[r][1] - 0.5f)));
+        const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(ends[0][1] - 0.5f)) + 1) : left;
+        runs[r] = ColumnRun{start, right};
+    }
+    return std::span<const ColumnRun>(runs.data(), count);
+}
+
 }  // namespace
 
 bool strokeArc(const PixelTarget& target, Point centre, float radius, float startRadians, float sweepRadians,
                Colour colour, float width) {
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || !(radius > 0.0f) ||
-        !std::isfinite(startRadians) || !std::isfinite(sweepRadians) || !std::isfinite(width) || !(width > 0.0f) ||
+    if (!inRasterRange(centre.x) || !inRasterRange(centre.y) || !inRasterRange(radius) || !(radius > 0.0f) ||
+        !std::isfinite(startRadians) || !std::isfinite(sweepRadians) || !inRasterRange(width) || !(width > 0.0f) ||
         target.data == nullptr) {
         return false;
     }
@@ -109,16 +132,10 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
             if (ey * ey < capReachSquared) nearEnds[nearEndCount++] = end;
         }
         const std::span<const Point> capEnds(nearEnds.data(), nearEndCount);
-        // The ring's left and right runs on this row, or one run when the row misses the hole.
-        const float runs[2][2] = {{centre.x - reachX, holeX > 0.0f ? centre.x - holeX : centre.x + reachX},
-                                  {centre.x + holeX, centre.x + reachX}};
-        const int runCount = holeX > 0.0f ? 2 : 1;
-        for (int r = 0; r < runCount; ++r) {
-            const int left = std::max(clipLeft, static_cast<int>(std::floor(runs[r][0] - 0.5f)));
-            const int right = std::min(clipRight, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
-            // Runs of the two sides never share a pixel: the right one starts past the left one.
-            const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
-            int x = start;
+        std::array<ColumnRun, 2> runs{};
+        for (const ColumnRun& run : ringRuns(centre.x, reachX, holeX, clipLeft, clipRight, runs)) {
+            const int right = run.last;
+            int x = run.first;
             // Four pixels at a time, with the same arithmetic as the pixel-by-pixel loop below.
             for (; x + 3 <= right; x += 4) {
                 const __m128 pxs = _mm_add_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), half);
@@ -166,8 +183,8 @@ bool strokeArc(const PixelTarget& target, Point centre, float radius, float star
 }
 
 bool strokeEllipse(const PixelTarget& target, Point centre, float radiusX, float radiusY, Colour colour, float width) {
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radiusX) || !std::isfinite(radiusY) ||
-        !std::isfinite(width) || !(width > 0.0f) || target.data == nullptr) {
+    if (!inRasterRange(centre.x) || !inRasterRange(centre.y) || !inRasterRange(radiusX) || !inRasterRange(radiusY) ||
+        !inRasterRange(width) || !(width > 0.0f) || target.data == nullptr) {
         return false;
     }
     const float h = 0.5f * width;
@@ -209,15 +226,10 @@ bool strokeEllipse(const PixelTarget& target, Point centre, float radiusX, float
         const __m128 yvv = _mm_set1_ps(dy * dy * v * v);
         const __m128 dyv = _mm_set1_ps(dy * v);
         auto* line = reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
-        // The ring's left and right runs on this row, or one run when the row misses the hole.
-        const float runs[2][2] = {{centre.x - reachX, holeX > 0.0f ? centre.x - holeX : centre.x + reachX},
-                                  {centre.x + holeX, centre.x + reachX}};
-        const int runCount = holeX > 0.0f ? 2 : 1;
-        for (int r = 0; r < runCount; ++r) {
-            const int left = std::max(target.clipLeft, static_cast<int>(std::floor(runs[r][0] - 0.5f)));
-            const int right = std::min(target.clipRight - 1, static_cast<int>(std::ceil(runs[r][1] - 0.5f)));
-            const int start = r == 1 ? std::max(left, static_cast<int>(std::ceil(runs[0][1] - 0.5f)) + 1) : left;
-            for (int x = start; x <= right; x += 4) {
+        std::array<ColumnRun, 2> runs{};
+        for (const ColumnRun& run : ringRuns(centre.x, reachX, holeX, target.clipLeft, target.clipRight - 1, runs)) {
+            const int right = run.last;
+            for (int x = run.first; x <= right; x += 4) {
                 const __m128 dx =
                     _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps), _mm_set1_ps(centre.x));
                 const __m128 xx = _mm_mul_ps(dx, dx);

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pixel_alpha.h"
+#include "platform/windows/gdiplus_bitmap.h"
 
 namespace platform::windows_impl {
 
@@ -14,13 +16,15 @@ void copyRasterArea(const RasterBitmap& bitmap, const RasterRect& area, DibPixel
     const int right = std::min({target.width, bitmap.width(), area.x + area.width});
     const int bottom = std::min({target.height, bitmap.height(), area.y + area.height});
     if (target.data == nullptr || right <= left || bottom <= top) return;
-    const std::vector<uint32_t> source = bitmap.pixels();
+    // The bitmap's memory is premultiplied 0xAARRGGBB rows, as the section is: rows copy as they are.
+    const std::vector<uint32_t>& source = bitmap.impl().memory;
     if (source.size() != static_cast<size_t>(bitmap.width()) * static_cast<size_t>(bitmap.height())) return;
     GdiFlush();  // GDI may still be writing into the section
+    const size_t rowBytes = static_cast<size_t>(right - left) * sizeof(uint32_t);
     for (int y = top; y < bottom; ++y) {
         const uint32_t* from = source.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width());
         uint32_t* to = target.data + static_cast<size_t>(y) * static_cast<size_t>(target.width);
-        for (int x = left; x < right; ++x) to[x] = premultipliedArgb(from[x]);
+        std::memcpy(to + left, from + left, rowBytes);
     }
 }
 

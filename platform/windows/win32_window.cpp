@@ -246,6 +246,8 @@ LRESULT EditorWindow::Impl::handleMessage(UINT message, WPARAM wParam, LPARAM lP
             return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
         case WM_DESTROY:
             KillTimer(window, kFrameTimerId);
+            // Destroyed with the host's window while a modal loop runs: that loop ends too.
+            if (endModal) endModal();
             deliverDestroy();
             canvas.reset();
             backBuffer.release();

@@ -50,6 +50,7 @@ struct WinHttpExchange::Shared {
     std::atomic<long long> lastActivityMs{nowMs()};
     bool stepFailed = false;
     DWORD stepError = 0;
+    DWORD bytesAvailable = 0;
     DWORD bytesRead = 0;
     std::string body;  // the request body; WinHTTP reads it until the send completes
     std::vector<char> buffer = std::vector<char>(kReadPieceBytes);
@@ -76,8 +77,12 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     switch (status) {
         case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
         case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+            shared.touch();
+            break;
         case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
             shared.touch();
+            shared.bytesAvailable = info != nullptr ? *static_cast<DWORD*>(info) : 0;
+            shared.complete(false);
             break;
         case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
@@ -249,7 +254,17 @@ bool WinHttpExchange::send(std::string_view body) {
 
 bool WinHttpExchange::read(std::string_view& piece) {
     piece = {};
-    if (!WinHttpReadData(request_, shared_->buffer.data(), static_cast<DWORD>(shared_->buffer.size()), nullptr)) {
+    // Asked for what has arrived, no more: Wine's WinHttpReadData given a larger buffer may block
+    // the caller until the buffer is full, which a slow body makes take minutes.
+    if (!WinHttpQueryDataAvailable(request_, nullptr)) {
+        error_ = describe(GetLastError());
+        return false;
+    }
+    if (!wait()) return false;
+    const DWORD available = shared_->bytesAvailable;
+    if (available == 0) return true;  // the end of the body
+    const DWORD wanted = available < shared_->buffer.size() ? available : static_cast<DWORD>(shared_->buffer.size());
+    if (!WinHttpReadData(request_, shared_->buffer.data(), wanted, nullptr)) {
         error_ = describe(GetLastError());
         return false;
     }

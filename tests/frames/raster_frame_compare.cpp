@@ -1,7 +1,8 @@
-// raster_frame_compare REFERENCE_FOLDER OTHER_FOLDER [DIFFERENCE_FOLDER]: holds each state's
-// picture from raster_frame_dump on one platform against the other's, and fails when they differ
-// by more than the tolerances below. With a third folder it writes NAME-difference.bmp there:
-// shape pixels out of tolerance red, text pixels that differ yellow, the rest dimmed.
+// raster_frame_compare [--state NAME] REFERENCE_FOLDER OTHER_FOLDER [DIFFERENCE_FOLDER]: holds each
+// state's picture from raster_frame_dump on one platform against the other's, and fails when they
+// differ by more than the tolerances below. With --state only that state is compared. With a third
+// folder it writes NAME-difference.bmp there: shape pixels out of tolerance red, text pixels that
+// differ yellow, the rest dimmed.
 // Each folder holds NAME.bmp, NAME-without-text.bmp and NAME.text as raster_frame_dump writes them.
 //
 // Tolerances. The two platforms draw the same calls (shapes aliased on both, see dump_context.h)
@@ -23,6 +24,12 @@
 //   25 levels apart; there shapes are held to kGradientLevels instead of kLevels.
 // - The outermost ring of pixels is not compared: the frame's outline is a 1-pixel pen centred on
 //   the image's edge, and a half-pixel rounding decides whether it lands inside.
+// - The screen path (editor_screenshot: the real editor window under Wine, its NAME.bmp taken from
+//   the screen, the text boxes and the picture without text from the Windows dump of that state):
+//   the window's region rounds its corners (a 12 x 12 ellipse), so the screen shows the host's
+//   background in the 32 corner pixels outside it, 4 of them inside the outermost ring. That adds
+//   about ten pixels out of tolerance, within kShapeShare; measured here, nothing else on the
+//   screen differs from the off-screen Windows picture.
 
 #include <algorithm>
 #include <cstdint>
@@ -266,12 +273,23 @@ int compareTexts(const char* state, const Dump& a, const Dump& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: raster_frame_compare REFERENCE_FOLDER OTHER_FOLDER [DIFFERENCE_FOLDER]\n");
+    std::string_view onlyState;
+    if (argc >= 3 && std::string_view(argv[1]) == "--state") {
+        onlyState = argv[2];
+        argc -= 2, argv += 2;
+    }
+    const auto states = frames::rasterFrameStates();
+    const bool known = onlyState.empty() || std::any_of(states.begin(), states.end(), [&](const auto& state) {
+        return onlyState == state.name;
+    });
+    if ((argc != 3 && argc != 4) || !known) {
+        std::fprintf(stderr,
+                     "usage: raster_frame_compare [--state NAME] REFERENCE_FOLDER OTHER_FOLDER [DIFFERENCE_FOLDER]\n");
         return 2;
     }
     bool allPass = true;
-    for (const frames::RasterFrameState& state : frames::rasterFrameStates()) {
+    for (const frames::RasterFrameState& state : states) {
+        if (!onlyState.empty() && onlyState != state.name) continue;
         Dump a, b;
         if (!a.read(std::string(argv[1]) + "/" + state.name) || !b.read(std::string(argv[2]) + "/" + state.name) ||
             a.with.width != b.with.width || a.with.height != b.with.height) {

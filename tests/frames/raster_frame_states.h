@@ -20,7 +20,7 @@ struct RasterFrameState {
     void (*animate)(editor::gdiplus::RasterFrameModel& model);
 };
 
-/// The default program; model 4 with the third theme, a selected band, the crosshair and a moving
+/// The default program (as a freshly opened editor without audio shows it); model 4 with the third theme, a selected band, the crosshair and a moving
 /// analyzer; the preset vault open on a category, scrolled.
 std::span<const RasterFrameState> rasterFrameStates();
 

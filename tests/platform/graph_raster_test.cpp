@@ -260,6 +260,15 @@ TEST(GraphRaster, WhatTheFastVerbsCannotTakeIsDrawnAsAPath) {
                                     }
                                 }),
               0);
+    std::vector<Point> farOut = wavyGraph();
+    farOut.push_back({5e6f, 100.0f});  // beyond what the rasteriser takes
+    EXPECT_EQ(largestDifference([&](VectorCanvas& c) { c.strokeGraph(farOut, kPens); },
+                                [&](VectorCanvas& c) {
+                                    for (const GraphPen& pen : kPens) {
+                                        c.strokePath(asPath(farOut), pen.colour, pen.width);
+                                    }
+                                }),
+              0);
     const std::vector<Point> graph = wavyGraph();
     auto rotated = [&](VectorCanvas& c) {
         c.translate(150.0f, 100.0f);
@@ -276,7 +285,7 @@ TEST(GraphRaster, WhatTheFastVerbsCannotTakeIsDrawnAsAPath) {
                       for (const GraphPen& pen : kPens) c.strokePath(asPath(graph), pen.colour, pen.width);
                   }),
               0);
-    // Rings too flat or too small for the distance estimate, and paints not solid.
+    // Rings too flat or too small for the distance estimate, paints not solid, and a ring too large.
     const Paint gradient = Paint::linear({0.0f, 40.0f}, {0.0f, 160.0f},
                                          {platform::GradientStop{0.0f, platform::colour255(60, 220, 240, 0.6f)},
                                           platform::GradientStop{1.0f, platform::colour255(60, 220, 240, 0.1f)}});
@@ -286,7 +295,7 @@ TEST(GraphRaster, WhatTheFastVerbsCannotTakeIsDrawnAsAPath) {
         const Paint* paint;
     };
     for (const Ring& ring : {Ring{120.0f, 40.0f, 3.0f, &solid}, Ring{6.0f, 5.0f, 3.0f, &solid},
-                             Ring{80.0f, 60.0f, 3.0f, &gradient}}) {
+                             Ring{80.0f, 60.0f, 3.0f, &gradient}, Ring{2e6f, 2e6f, 3.0f, &solid}}) {
         EXPECT_EQ(largestDifference(
                       [&](VectorCanvas& c) {
                           c.strokeEllipseRing({150.0f, 100.0f}, ring.radiusX, ring.radiusY, *ring.paint, ring.width);

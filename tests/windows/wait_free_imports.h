@@ -12,6 +12,8 @@ namespace testing_support {
 inline constexpr std::string_view kWaitFreeImports[] = {
     // The fault trap keeps its per-thread chain of trapped calls in a TLS slot (a field of the
     // thread's own block) and saves the caller's last-error value (another one) around the reads.
+    // A slot past the first 64 lives in an array the system allocates at the thread's first write
+    // to one; the trap's own set-up call per thread makes that write.
     "TlsGetValue", "TlsSetValue", "GetLastError", "SetLastError",
     // The faulting thread's id for the fault record, one more field of the thread's block.
     "GetCurrentThreadId",

@@ -118,8 +118,14 @@ TEST_F(Win32EditorWindow, PostedInputArrivesAsMessagesAndThePaintedFrameIsCaptur
     EXPECT_GE(recorder_.count(WindowMessageKind::focusIn), 1);
     EXPECT_EQ(GetCapture(), nullptr) << "the release gives the pointer back";
 
+    // The host's window is a top-level one, so hiding the host's frame hides the editor itself.
+    const HWND shown = child();
+    window_->hideHostFrame();
+    EXPECT_FALSE(IsWindowVisible(shown));
+    EXPECT_TRUE(IsWindowVisible(host_.handle()));
+
     window_->close();
-    EXPECT_FALSE(IsWindow(child() ? child() : nullptr));
+    EXPECT_FALSE(IsWindow(shown));
     EXPECT_EQ(recorder_.count(WindowMessageKind::destroy), 1);
     EXPECT_EQ(recorder_.unwound, 0) << "closed from outside its messages";
 }
@@ -168,6 +174,28 @@ TEST_F(Win32EditorWindow, ClosingFromInsideEachModalEndsItAndReportsTheUnwindAft
         EXPECT_FALSE(recorder_.stillInside) << "reported only after the modal returned";
         window_.reset();
     }
+}
+
+TEST_F(Win32EditorWindow, TheHostDestroyingItsWindowEndsAnOpenMessageBox) {
+    // The editor inside a container of the host; the box belongs to the host's top-level window
+    // and so outlives the container.
+    HWND container = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth, kEditorHeight,
+                                     host_.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(container, nullptr);
+    window_.reset();
+    recorder_ = Recorder{};
+    window_ = EditorWindow::open(reinterpret_cast<uintptr_t>(container), kEditorWidth, kEditorHeight, recorder_);
+    ASSERT_TRUE(window_);
+    std::optional<platform::MessageBoxAnswer> answer;
+    pressIntoModal(
+        [&](EditorWindow& w) {
+            answer = platform::showMessageBox(w, "Title", "Text", platform::MessageBoxButtons::yesNo);
+        },
+        [] { return threadWindowOfClass(L"#32770") != nullptr; }, [&] { DestroyWindow(container); });
+    EXPECT_EQ(answer, platform::MessageBoxAnswer::no);
+    EXPECT_EQ(threadWindowOfClass(L"#32770"), nullptr);
+    EXPECT_EQ(recorder_.count(WindowMessageKind::destroy), 1);
+    EXPECT_EQ(recorder_.unwound, 0) << "nothing was closed from inside";
 }
 
 TEST_F(Win32EditorWindow, MenuAndMessageBoxAnswerKeys) {
