@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/windows/process_start.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/whole_file.h"
 #include "tests/windows/faulty_host.h"
@@ -156,6 +157,25 @@ TEST_F(NonAsciiAppData, TheHostToolsWavFilesAreWrittenAndReadUnderTheFolder) {
     ASSERT_TRUE(host::readAudioFile(path, back, error)) << error;
     EXPECT_EQ(back.left.size(), 2u);
     EXPECT_TRUE(fs::exists(appData / (std::wstring(kNameWide) + L".wav")));
+}
+
+TEST_F(NonAsciiAppData, TheHostToolTakesSuchNamesOnItsCommandLine) {
+    const std::string output = utf8(appData / (std::wstring(kNameWide) + L" wet.wav"));
+    const std::string state = utf8(appData / (std::wstring(kNameWide) + L".state"));
+    const HANDLE process = platform::startProgram({host::executableFolder() + "\\nimbraverb.exe", "render", output,
+                                                   "--tail", "0", "--chunk-out", state});
+    ASSERT_NE(process, nullptr);
+    ASSERT_EQ(WaitForSingleObject(process, 120000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process, &exitCode);
+    CloseHandle(process);
+    EXPECT_EQ(exitCode, 0u);
+    host::StereoAudio wet;
+    std::string error;
+    EXPECT_TRUE(host::readAudioFile(output, wet, error)) << error;
+    EXPECT_GT(wet.left.size(), 48000u);
+    std::error_code missing;
+    EXPECT_GT(fs::file_size(appData / (std::wstring(kNameWide) + L".state"), missing), 0u) << missing.message();
 }
 
 }  // namespace
