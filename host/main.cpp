@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/commands.h"
 #include "host/editor_command.h"
 #include "host/loaded_plugin.h"
 #include "host/option_values.h"
+#include "host/program_arguments.h"
 
 namespace {
 
@@ -94,6 +96,12 @@ bool parseOptions(int argc, char** argv, host::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments = host::programArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = pointers.data();
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         printUsage();
         return argc < 2 ? 2 : 0;

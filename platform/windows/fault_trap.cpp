@@ -239,8 +239,8 @@ void installFaultTrap() {
     // The handler stays registered for the life of the process, so the module that holds it must
     // stay loaded too, whatever FreeLibrary calls the host makes (the Linux build's nodelete).
     HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCSTR>(&onStackOverflow), &self);
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&onStackOverflow), &self);
     g_innermostSlot = TlsAlloc();
     g_preparedSlot = TlsAlloc();
     AddVectoredExceptionHandler(1, onStackOverflow);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/bounded_join.h"
+#include "platform/windows/utf8_wide.h"
+#include "platform/windows/wide_path.h"
 
 namespace platform {
 
@@ -21,19 +23,24 @@ bool writeAll(HANDLE file, const char* bytes, std::size_t size) {
     return true;
 }
 
+// The file at the UTF-8 `path`, opened for appending (made when missing).
+HANDLE openForAppending(const char* path) noexcept {
+    const WidePath wide(path);
+    if (!wide.ok()) return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace
 
-// The "APPDATA" variable: read into the caller's buffer, so the fault path allocates nothing.
+// The "APPDATA" variable, in UTF-8 into the caller's buffer, so the fault path allocates nothing.
 bool appDataFolder(char* out, std::size_t capacity) noexcept {
     if (capacity == 0) return false;
     out[0] = '\0';
-    const DWORD size = capacity > MAXDWORD ? MAXDWORD : static_cast<DWORD>(capacity);
-    const DWORD length = GetEnvironmentVariableA("APPDATA", out, size);
-    if (length == 0 || length >= size) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
+    wchar_t wide[kPathCapacity];
+    const DWORD length = GetEnvironmentVariableW(L"APPDATA", wide, kPathCapacity);
+    if (length == 0 || length >= kPathCapacity) return false;
+    return toUtf8Into(wide, length, out, capacity);
 }
 
 std::string appDataFolder() {
@@ -42,9 +49,11 @@ std::string appDataFolder() {
 }
 
 bool createFolder(const char* path) noexcept {
-    if (CreateDirectoryA(path, nullptr)) return true;
+    const WidePath wide(path);
+    if (!wide.ok()) return false;
+    if (CreateDirectoryW(wide.c_str(), nullptr)) return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -53,19 +62,25 @@ bool replaceFile(const char* path, const void* data, std::size_t size) noexcept 
     char suffix[32];
     wsprintfA(suffix, ".%08lx", GetCurrentProcessId() ^ GetTickCount());
     if (!joinInto(temporary, sizeof temporary, path, suffix)) return false;
-    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const WidePath target(path);
+    const WidePath wideTemporary(temporary);
+    if (!target.ok() || !wideTemporary.ok()) return false;
+    const HANDLE file =
+        CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool written = writeAll(file, static_cast<const char*>(data), size) && FlushFileBuffers(file);
     CloseHandle(file);
-    if (!written || !MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporary);
+    if (!written || !MoveFileExW(wideTemporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(wideTemporary.c_str());
         return false;
     }
     return true;
 }
 
 std::optional<std::string> readFileTail(const char* path, std::size_t maxBytes) {
-    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const WidePath wide(path);
+    if (!wide.ok()) return std::nullopt;
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::optional<std::string> tail;
@@ -96,8 +111,7 @@ std::optional<std::string> readFileTail(const char* path, std::size_t maxBytes) 
 }
 
 bool appendToFile(const char* path, const void* data, std::size_t size) noexcept {
-    const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = openForAppending(path);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool ok = writeAll(file, static_cast<const char*>(data), size);
     CloseHandle(file);
@@ -125,8 +139,7 @@ bool appendTextToFile(const char* path, const char* text, std::size_t size) noex
     std::size_t next = 0;
     std::size_t used = withCrLf(text, size, next, translated, sizeof translated);
     if (next == size) return appendToFile(path, translated, used);
-    const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = openForAppending(path);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = writeAll(file, translated, used);
     while (ok && next < size) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/windows/utf8_wide.h"
 
 namespace platform {
 
@@ -14,15 +15,17 @@ namespace platform {
 std::string settingsFilePath() {
     std::string folder = appDataFolder();
     if (folder.empty()) {
-        char shellFolder[MAX_PATH];
-        if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shellFolder) != S_OK) return {};
-        folder = shellFolder;
+        wchar_t shellFolder[MAX_PATH];  // the size the call requires
+        if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shellFolder) != S_OK) return {};
+        folder = toUtf8(shellFolder);
+        if (folder.empty()) return {};
     }
     return folder + "\\NimbraAudio\\settings.ini";
 }
 
 // The private-profile read itself: case-insensitive names, trimmed values without their quotes,
-// and at most capacity - 1 characters.
+// and at most capacity - 1 characters (UTF-16 units, as the call counts them). The system decodes
+// the file by its byte-order mark (UTF-16), else by the ANSI code page.
 std::string readIniString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view fallback, std::size_t capacity) {
     if (capacity == 0) return {};
@@ -30,11 +33,11 @@ std::string readIniString(const std::string& path, std::string_view section, std
     if (path.empty() || capacity > MAXDWORD) {
         return fallbackText.substr(0, capacity - 1);
     }
-    std::vector<char> buffer(capacity, '\0');
-    const DWORD length = GetPrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
-                                                  fallbackText.c_str(), buffer.data(),
-                                                  static_cast<DWORD>(capacity), path.c_str());
-    return std::string(buffer.data(), length);
+    std::vector<wchar_t> buffer(capacity, L'\0');
+    const DWORD length = GetPrivateProfileStringW(toWide(section).c_str(), toWide(key).c_str(),
+                                                  toWide(fallback).c_str(), buffer.data(),
+                                                  static_cast<DWORD>(capacity), toWide(path).c_str());
+    return toUtf8(std::wstring_view(buffer.data(), length));
 }
 
 std::string readSetting(std::string_view section, std::string_view key, std::string_view fallback,
