@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shell.h"
+#include "platform/utf8_path.h"
 
 namespace diagnostics {
 
@@ -116,7 +117,7 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     facts.shieldLogEscaped = jsonEscape(facts.shieldLog);
     const std::string reportName = "reports/" + facts.reportId + ".json";
     // Written the system's way, as the user copies it from the summary.
-    facts.reportPath = std::filesystem::path(folder.empty() ? reportName : folder + "/" + reportName).make_preferred().string();
+    facts.reportPath = platform::utf8FromPath(platform::pathFromUtf8(folder.empty() ? reportName : folder + "/" + reportName).make_preferred());
     if (!folder.empty()) {
         outcome.reportSaved = writeText(facts.reportPath, reportJson(facts));
         const std::string row = logRow(facts);
@@ -133,7 +134,7 @@ ReportOutcome writeDiagnosticReport(ReportEditor& editor, std::string_view produ
     const std::string status = statusLine(cooldown, !relay.empty());
     // The box never points at a report that is not there.
     const std::string savedTo = !outcome.reportSaved ? std::string(kReportNotSaved)
-                                : developer          ? std::filesystem::path("feedback_inbox/" + reportName).make_preferred().string()
+                                : developer          ? platform::utf8FromPath(platform::pathFromUtf8("feedback_inbox/" + reportName).make_preferred())
                                                      : displayedPath(facts.reportPath);
     outcome.message = messageText(outcome.variant, status, facts.reportId, savedTo, outcome.clipboardSet);
     outcome.answeredYes = editor.askYesNo(kMessageBoxTitle, outcome.message);

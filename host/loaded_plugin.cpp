@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "host/module_library.h"
-#include "host/utf8_path.h"
+#include "platform/utf8_path.h"
 
 namespace host {
 
@@ -110,9 +110,9 @@ VstIntPtr LoadedPlugin::answer(int32_t opcode, int32_t index, VstIntPtr /*value*
 std::string defaultPluginPath() {
     const std::string folder = executableFolder();
     if (folder.empty()) return "";
-    const std::filesystem::path dir = pathFromUtf8(folder);
+    const std::filesystem::path dir = platform::pathFromUtf8(folder);
     for (const auto& candidate : {dir / pluginFileName(), dir.parent_path() / pluginFileName()}) {
-        if (std::filesystem::exists(candidate)) return utf8FromPath(candidate);
+        if (std::filesystem::exists(candidate)) return platform::utf8FromPath(candidate);
     }
     return "";
 }

@@ -9,7 +9,7 @@
 #include "host/loaded_plugin.h"
 #include "host/option_values.h"
 #include "host/progress_bar.h"
-#include "host/utf8_path.h"
+#include "platform/utf8_path.h"
 #include "host/wav_file.h"
 
 namespace host {
@@ -17,7 +17,7 @@ namespace host {
 namespace {
 
 bool readBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
@@ -43,7 +43,7 @@ bool saveChunk(LoadedPlugin& plugin, const std::string& path) {
         std::fprintf(stderr, "nimbraverb: the plug-in gave no state to save\n");
         return false;
     }
-    std::ofstream out(pathFromUtf8(path), std::ios::binary);
+    std::ofstream out(platform::pathFromUtf8(path), std::ios::binary);
     out.write(static_cast<const char*>(data), length);
     if (!out) {
         std::fprintf(stderr, "nimbraverb: cannot write state file %s\n", path.c_str());

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/utf8_path.h"
+#include "platform/utf8_path.h"
 #include "host/wav_file.h"
 
 namespace host {
@@ -62,7 +62,7 @@ bool supported(const Format& f) {
 }  // namespace
 
 bool readAudioFile(const std::string& path, StereoAudio& audio, std::string& error) {
-    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     if (!in) {
         error = "cannot read " + path + ": no such file";
         return false;
@@ -143,7 +143,7 @@ bool writeWavFile(const std::string& path, const StereoAudio& audio, std::string
             put(static_cast<uint32_t>(value), 3);
         }
     }
-    std::ofstream out(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {

@@ -6,6 +6,7 @@
 
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "platform/utf8_path.h"
 #include "update/manifest.h"
 #include "update/release_locations.h"
 
@@ -25,7 +26,7 @@ std::string cacheBuster() { return "?t=" + std::to_string(static_cast<long long>
 bool readDeveloperManifest(std::string& text) {
     const std::string folder = platform::developerFolder();
     if (folder.empty()) return false;
-    std::ifstream in(folder + "/version_manifest.json", std::ios::binary | std::ios::ate);
+    std::ifstream in(platform::pathFromUtf8(folder + "/version_manifest.json"), std::ios::binary | std::ios::ate);
     if (!in) return false;
     const std::streamoff size = in.tellg();
     if (size < 1 || size > kDeveloperManifestMaxBytes) return false;

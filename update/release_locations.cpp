@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/utf8_path.h"
 #include "update/updater_location.h"
 
 namespace NimbraUpdateShield {
@@ -43,7 +44,7 @@ ReleaseLocations releaseLocations() {
 
 std::string readFirstLine(const std::string& path) {
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     if (!in) return {};
     std::string line;
     char c;

@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "platform/utf8_path.h"
 #include "update/release_check.h"
 #include "update/updater_location.h"
 #include "update/updater_staging.h"
@@ -42,9 +43,9 @@ platform::HttpResult fetchToFile(const std::string& url, const std::string& targ
 
 void removeWithSignature(const std::string& path) {
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(platform::pathFromUtf8(path), error);
     const std::string signatureSuffix = platform::detachedSignatureSuffix();
-    if (!signatureSuffix.empty()) fs::remove(path + signatureSuffix, error);
+    if (!signatureSuffix.empty()) fs::remove(platform::pathFromUtf8(path + signatureSuffix), error);
 }
 
 // Candidate 6: downloaded anew into the application-data folder. Empty when none was obtained.
@@ -52,7 +53,7 @@ std::string obtainUpdater(const HandoverContext& context) {
     if (context.appDataFolder.empty()) return {};
     const std::string target = downloadedUpdaterPath(context.appDataFolder);
     std::error_code error;
-    fs::create_directories(fs::path(target).parent_path(), error);
+    fs::create_directories(platform::pathFromUtf8(target).parent_path(), error);
     bool obtained = false;
     if (!context.releaseOverride.empty())
         obtained = downloadUpdater(context.releaseOverride + "/precompiled/" + updaterFileName(), target, context.quit);
@@ -70,7 +71,7 @@ HandoverContext currentHandoverContext(const std::string& modulePath, const plat
     context.developerFolder = platform::developerFolder();
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    if (!error) context.currentDirectory = current.string();
+    if (!error) context.currentDirectory = platform::utf8FromPath(current);
     context.hostProgram = platform::hostExecutablePath();
     context.releaseOverride = resolveReleaseBaseOverride();
     context.locations = releaseLocations();

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/utf8_path.h"
 #include "update/updater_location.h"
 
 namespace NimbraUpdateShield {
@@ -46,18 +47,18 @@ std::string stagingFolder(const std::string& appDataFolder) { return appDataFold
 
 std::string stageVerifiedUpdater(const std::string& candidate, const std::string& staging,
                                  const platform::MakerIdentity& maker) {
-    const std::optional<Bytes> program = readAtMost(candidate, kMaxUpdaterBytes);
+    const std::optional<Bytes> program = readAtMost(platform::pathFromUtf8(candidate), kMaxUpdaterBytes);
     const std::string signatureSuffix = platform::detachedSignatureSuffix();
     const std::optional<Bytes> signature = signatureSuffix.empty()
                                                ? Bytes()
-                                               : readAtMost(candidate + signatureSuffix, platform::kMaxDetachedSignatureBytes);
+                                               : readAtMost(platform::pathFromUtf8(candidate + signatureSuffix), platform::kMaxDetachedSignatureBytes);
     if (!program || !signature) return {};
-    if (!preparePrivateFolder(staging)) return {};
+    if (!preparePrivateFolder(platform::pathFromUtf8(staging))) return {};
 
     // The copy keeps the updater's extension, which decides on Windows how it is started.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     const fs::path name = updaterFileName();
-    const fs::path copy = fs::path(staging) / (name.stem().string() + "-" + std::to_string(stamp) + name.extension().string());
+    const fs::path copy = platform::pathFromUtf8(staging) / (name.stem().string() + "-" + std::to_string(stamp) + name.extension().string());
     {
         std::ofstream out(copy, std::ios::binary | std::ios::trunc);
         if (!out.write(reinterpret_cast<const char*>(program->data()), static_cast<std::streamsize>(program->size())))
@@ -67,11 +68,11 @@ std::string stageVerifiedUpdater(const std::string& candidate, const std::string
     fs::permissions(copy, fs::perms::owner_all, fs::perm_options::replace, error);
     // What is checked is what runs: the copy, read back.
     const std::optional<Bytes> staged = readAtMost(copy, kMaxUpdaterBytes);
-    if (error || !staged || !platform::isFromMaker(copy.string(), *staged, *signature, maker)) {
+    if (error || !staged || !platform::isFromMaker(platform::utf8FromPath(copy), *staged, *signature, maker)) {
         fs::remove(copy, error);
         return {};
     }
-    return copy.string();
+    return platform::utf8FromPath(copy);
 }
 
 }  // namespace NimbraUpdateShield

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/utf8_path.h"
 #include "tests/support/http_test_server.h"
 #include "tests/update/update_fixture.h"
 #include "tests/windows/recorder_fixture.h"
@@ -50,6 +51,22 @@ TEST_F(WindowsHandover, ASignedUpdaterBesideThePluginStartsFromItsStagedCopy) {
     EXPECT_EQ(NimbraUpdateShield::handOverToUpdater(context_), HandoverResult::updaterStarted);
     EXPECT_EQ(recording_.recorded(), expectedArguments());
     const fs::path staging = config_ / "NimbraAudio" / "staging";
+    ASSERT_EQ(std::distance(fs::directory_iterator(staging), {}), 1);
+    EXPECT_EQ(fs::directory_iterator(staging)->path().extension(), ".exe");
+}
+
+TEST_F(WindowsHandover, PluginAndApplicationDataFoldersWithNonAsciiNamesStageAndStartTheUpdater) {
+    // A profile "Zoë" and a plug-in folder "Räume 音": every path of the hand-over is UTF-8.
+    const fs::path appData = root_ / u8"Zo\u00EB-\u90E8\u5C4B" / "AppData";
+    const fs::path plugins = root_ / u8"R\u00E4ume \u97F3";
+    fs::create_directories(appData);
+    fs::create_directories(plugins);
+    fs::copy_file(NIMBRA_SIGNED_RECORDER, plugins / "NimbraUpdater.exe");
+    context_.modulePath = platform::utf8FromPath(plugins / "NimbraVerb.dll");
+    context_.appDataFolder = platform::utf8FromPath(appData);
+    EXPECT_EQ(NimbraUpdateShield::handOverToUpdater(context_), HandoverResult::updaterStarted);
+    const fs::path staging = appData / "NimbraAudio" / "staging";
+    ASSERT_TRUE(fs::is_directory(staging));
     ASSERT_EQ(std::distance(fs::directory_iterator(staging), {}), 1);
     EXPECT_EQ(fs::directory_iterator(staging)->path().extension(), ".exe");
 }

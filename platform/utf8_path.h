@@ -1,11 +1,11 @@
 #pragma once
-// The host tool's paths are UTF-8 strings on every system. std::filesystem::path takes a plain
-// std::string in the system's narrow encoding (the ANSI code page on Windows), so the conversion
-// goes through char8_t explicitly.
+// Paths are UTF-8 strings everywhere in this code. std::filesystem::path (and the file streams
+// that take one) read a plain std::string in the system's narrow encoding, the ANSI code page on
+// Windows, so the conversion goes through char8_t explicitly.
 #include <filesystem>
 #include <string>
 
-namespace host {
+namespace platform {
 
 inline std::filesystem::path pathFromUtf8(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -16,4 +16,4 @@ inline std::string utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-}  // namespace host
+}  // namespace platform
