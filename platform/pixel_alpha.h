@@ -1,6 +1,6 @@
 #pragma once
-// Converting 32-bit 0xAARRGGBB pixels between premultiplied alpha (what image surfaces keep) and
-// straight alpha (what callers of the pixel readers get).
+// 32-bit 0xAARRGGBB pixels from premultiplied alpha (what image surfaces keep) to straight alpha
+// (what callers of the pixel readers get).
 
 #include <algorithm>
 #include <cstdint>
@@ -16,18 +16,6 @@ inline uint32_t straightArgb(uint32_t premultiplied) {
     const uint32_t r = unpremultiply((premultiplied >> 16) & 0xFF);
     const uint32_t g = unpremultiply((premultiplied >> 8) & 0xFF);
     const uint32_t b = unpremultiply(premultiplied & 0xFF);
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-/// The premultiplied form of a straight pixel.
-inline uint32_t premultipliedArgb(uint32_t straight) {
-    const uint32_t a = straight >> 24;
-    if (a == 255) return straight;
-    if (a == 0) return 0;
-    auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
-    const uint32_t r = premultiply((straight >> 16) & 0xFF);
-    const uint32_t g = premultiply((straight >> 8) & 0xFF);
-    const uint32_t b = premultiply(straight & 0xFF);
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 

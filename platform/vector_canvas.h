@@ -151,6 +151,12 @@ public:
         segments_.push_back(Segment{Verb::cubicTo, to, control1, control2, 0, 0, false, true});
     }
     void close() { segments_.push_back(Segment{Verb::close, {}, {}, {}, 0, 0, false, true}); }
+    /// An open figure through the points, in order.
+    void polyline(std::span<const Point> points) {
+        if (points.empty()) return;
+        moveTo(points.front());
+        for (const Point& p : points.subspan(1)) lineTo(p);
+    }
     /// Forgets the figures but keeps the memory, so that a path refilled every frame allocates once.
     void clear() { segments_.clear(); }
     bool empty() const { return segments_.empty(); }
@@ -258,13 +264,7 @@ public:
     /// where it is too faint for them to move a channel by a level).
     virtual void strokeGraph(std::span<const Point> points, std::span<const GraphPen> pens) {
         Path path;
-        for (size_t i = 0; i < points.size(); ++i) {
-            if (i == 0) {
-                path.moveTo(points[i]);
-            } else {
-                path.lineTo(points[i]);
-            }
-        }
+        path.polyline(points);
         for (const GraphPen& pen : pens) strokePath(path, pen.colour, pen.width, StrokeStyle::round);
     }
     /// Strokes the circular arc about `centre` from the angle `startRadians` through

@@ -67,13 +67,7 @@ std::vector<Point> wavyGraph() {
 
 Path asPath(const std::vector<Point>& points) {
     Path path;
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (i == 0) {
-            path.moveTo(points[i]);
-        } else {
-            path.lineTo(points[i]);
-        }
-    }
+    path.polyline(points);
     return path;
 }
 
